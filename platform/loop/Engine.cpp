@@ -1,0 +1,177 @@
+#include "platform/loop/Engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/object/World.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/time/Clock.h"
+#include "platform/time/Time.h"
+
+namespace engine {
+
+namespace {
+
+struct Hook {
+    Engine::HookId id;
+    FramePhase phase;
+    std::function<void()> fn;
+};
+
+struct State {
+    EngineConfig config;
+    std::vector<Hook> hooks;
+    Engine::HookId nextHook = 1;
+    bool paused = false;
+    int targetFrameRate = -1;
+    double lastFrameNow = 0;
+    int outsideWaits = 0;
+    // Pairs the simulated clock with the steady clock while outside answers are pending.
+    double anchorSimulated = 0;
+    std::chrono::steady_clock::time_point anchorReal;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+void RunHooks(FramePhase phase) {
+    // Index loop over a snapshot of ids: a hook may add or remove hooks.
+    auto& hooks = state().hooks;
+    std::vector<Engine::HookId> ids;
+    for (const auto& h : hooks) {
+        if (h.phase == phase) ids.push_back(h.id);
+    }
+    for (Engine::HookId id : ids) {
+        auto it = std::find_if(hooks.begin(), hooks.end(), [id](const Hook& h) { return h.id == id; });
+        if (it == hooks.end()) continue;
+        auto fn = it->fn;  // the hook may remove itself
+        fn();
+    }
+}
+
+// Headless with answers pending: sleep so that simulated time stays behind wall time.
+void PaceToWallTime(double step) {
+    auto& s = state();
+    if (s.outsideWaits <= 0) return;
+    const double simulatedAhead = Clock::Now() + step - s.anchorSimulated;
+    const double realElapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - s.anchorReal).count();
+    if (simulatedAhead > realElapsed) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(simulatedAhead - realElapsed));
+    }
+}
+
+}  // namespace
+
+void Engine::Initialize(const EngineConfig& config) {
+    Shutdown();
+    auto& s = state();
+    s.config = config;
+    s.paused = false;
+    if (config.headless) {
+        const double start = config.simulatedWallStart > 0
+                                 ? config.simulatedWallStart
+                                 : std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        Clock::UseSimulated(start);
+    } else {
+        Clock::UseReal();
+    }
+    Time::Reset();
+    s.lastFrameNow = Clock::Now();
+}
+
+void Engine::Shutdown() {
+    World::Get().Reset();
+    SceneManager::Reset();
+    state().outsideWaits = 0;
+}
+
+void Engine::RunFrame() {
+    auto& s = state();
+    double delta;
+    if (s.config.headless) {
+        PaceToWallTime(s.config.fixedStep);
+        Clock::Step(s.config.fixedStep);
+        delta = s.config.fixedStep;
+    } else {
+        const double now = Clock::Now();
+        delta = now - s.lastFrameNow;
+    }
+    s.lastFrameNow = Clock::Now();
+    Time::BeginFrame(delta);
+
+    World& world = World::Get();
+    RunHooks(FramePhase::PollPlatform);
+    SceneManager::ProcessPending();
+    world.RunStarts();
+    world.RunUpdates();
+    world.scheduler().ResumeFrame();
+    RunHooks(FramePhase::AfterRoutines);
+    world.RunLateUpdates();
+    RunHooks(FramePhase::Render);
+    world.scheduler().ResumeEndOfFrame();
+    RunHooks(FramePhase::EndOfFrame);
+    world.ProcessDestroyed();
+}
+
+void Engine::RunFrames(int count) {
+    for (int i = 0; i < count; ++i) RunFrame();
+}
+
+void Engine::RunFor(double seconds) {
+    const double end = Time::unscaledTime() + seconds;
+    while (Time::unscaledTime() + 1e-9 < end) RunFrame();
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    auto& s = state();
+    if (s.paused == paused) return;
+    s.paused = paused;
+    World::Get().SendApplicationPause(paused);
+    if (!paused) s.lastFrameNow = Clock::Now();
+}
+
+bool Engine::paused() { return state().paused; }
+
+void Engine::SendApplicationQuit() {
+    World::Get().SendApplicationQuit();
+    World::Get().ProcessDestroyed();
+    World::Get().Reset();
+}
+
+bool Engine::headless() { return state().config.headless; }
+double Engine::fixedStep() { return state().config.fixedStep; }
+int Engine::targetFrameRate() { return state().targetFrameRate; }
+void Engine::set_targetFrameRate(int fps) { state().targetFrameRate = fps; }
+
+Engine::HookId Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
+    auto& s = state();
+    const HookId id = s.nextHook++;
+    s.hooks.push_back({id, phase, std::move(hook)});
+    return id;
+}
+
+void Engine::RemoveFrameHook(HookId id) {
+    std::erase_if(state().hooks, [id](const Hook& h) { return h.id == id; });
+}
+
+void Engine::BeginOutsideWait() {
+    auto& s = state();
+    if (s.outsideWaits++ == 0) {
+        s.anchorSimulated = Clock::Now();
+        s.anchorReal = std::chrono::steady_clock::now();
+    }
+}
+
+void Engine::EndOutsideWait() {
+    auto& s = state();
+    if (s.outsideWaits > 0) --s.outsideWaits;
+}
+
+int Engine::outsideWaits() { return state().outsideWaits; }
+
+}  // namespace engine

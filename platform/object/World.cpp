@@ -1,0 +1,265 @@
+#include "platform/object/World.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/log/Log.h"
+#include "platform/object/Component.h"
+#include "platform/object/GameObject.h"
+#include "platform/scene/Scene.h"
+
+namespace engine {
+
+World& World::Get() {
+    static World world;
+    return world;
+}
+
+// A hook that throws is logged and the frame goes on, as with any failure of game code.
+template <class F>
+void World::invoke(Component& c, const char* hook, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Write(LogLevel::Exception, std::string(c.fullTypeName()) + "." + hook + ": " + e.what());
+    }
+}
+
+Scene& World::CreateScene(std::string name) {
+    _scenes.push_back(std::make_unique<Scene>(std::move(name), _nextSceneHandle++));
+    return *_scenes.back();
+}
+
+Scene& World::persistentScene() {
+    if (!_persistent) _persistent = std::make_unique<Scene>("DontDestroyOnLoad", 0);
+    return *_persistent;
+}
+
+Scene* World::FindScene(std::string_view name) const {
+    for (const auto& s : _scenes) {
+        if (s->name() == name) return s.get();
+    }
+    return nullptr;
+}
+
+void World::UnloadScene(Scene& scene) {
+    scene._loaded = false;
+    // Roots may create or destroy other roots in their hooks: take them one at a time.
+    while (!scene._roots.empty()) {
+        std::unique_ptr<GameObject> root = std::move(scene._roots.back());
+        scene._roots.pop_back();
+        if (root->control()->alive) destroyObjectTree(*root);
+    }
+    if (_activeScene == &scene) _activeScene = nullptr;
+    std::erase_if(_scenes, [&](const std::unique_ptr<Scene>& s) { return s.get() == &scene; });
+    if (!_activeScene && !_scenes.empty()) _activeScene = _scenes.front().get();
+}
+
+void World::OnComponentAdded(Component& c) {
+    c._registryIndex = _components.size();
+    _components.push_back(&c);
+    if (!c.gameObject().activeInHierarchy()) return;
+    c._awoken = true;
+    invoke(c, "Awake", [&] { c.Awake(); });
+    if (c._enabled && !c.destroyRequested() && c.gameObject().activeInHierarchy() && !c._enabledCalled) {
+        c._enabledCalled = true;
+        invoke(c, "OnEnable", [&] { c.OnEnable(); });
+    }
+}
+
+void World::OnBecameActive(GameObject& object) {
+    // Copy: hooks may add components.
+    std::vector<Component*> components;
+    for (auto& c : object._components) components.push_back(c.get());
+    for (Component* c : components) {
+        if (!object.activeInHierarchy()) return;
+        if (c->destroyRequested()) continue;
+        if (!c->_awoken) {
+            c->_awoken = true;
+            invoke(*c, "Awake", [&] { c->Awake(); });
+        }
+        if (c->_enabled && !c->_enabledCalled && object.activeInHierarchy()) {
+            c->_enabledCalled = true;
+            invoke(*c, "OnEnable", [&] { c->OnEnable(); });
+        }
+    }
+}
+
+void World::OnBecameInactive(GameObject& object) {
+    std::vector<Component*> components;
+    for (auto& c : object._components) components.push_back(c.get());
+    for (Component* c : components) {
+        _scheduler.StopAll(*c);
+        if (c->_enabledCalled) {
+            c->_enabledCalled = false;
+            invoke(*c, "OnDisable", [&] { c->OnDisable(); });
+        }
+    }
+}
+
+void World::OnEnabledChanged(Component& c) {
+    if (c._enabled) {
+        if (c._awoken && !c._enabledCalled && c.gameObject().activeInHierarchy()) {
+            c._enabledCalled = true;
+            invoke(c, "OnEnable", [&] { c.OnEnable(); });
+        }
+    } else if (c._enabledCalled) {
+        c._enabledCalled = false;
+        invoke(c, "OnDisable", [&] { c.OnDisable(); });
+    }
+}
+
+void World::OnParentChanged(GameObject& object) {
+    std::vector<Component*> components;
+    for (auto& c : object._components) components.push_back(c.get());
+    for (Component* c : components) {
+        if (c->_awoken && !c->destroyRequested()) invoke(*c, "OnTransformParentChanged", [&] { c->OnTransformParentChanged(); });
+    }
+    for (std::size_t i = 0; i < object._children.size(); ++i) OnParentChanged(*object._children[i]);
+}
+
+void World::RunStarts() {
+    for (std::size_t i = 0; i < _components.size(); ++i) {
+        Component* c = _components[i];
+        if (!c || c->_started || !c->_awoken || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
+        c->_started = true;
+        invoke(*c, "Start", [&] { c->Start(); });
+    }
+}
+
+void World::RunUpdates() {
+    for (std::size_t i = 0; i < _components.size(); ++i) {
+        Component* c = _components[i];
+        if (!c || !c->_started || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
+        invoke(*c, "Update", [&] { c->Update(); });
+    }
+}
+
+void World::RunLateUpdates() {
+    for (std::size_t i = 0; i < _components.size(); ++i) {
+        Component* c = _components[i];
+        if (!c || !c->_started || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
+        invoke(*c, "LateUpdate", [&] { c->LateUpdate(); });
+    }
+}
+
+void World::SendApplicationPause(bool paused) {
+    for (std::size_t i = 0; i < _components.size(); ++i) {
+        Component* c = _components[i];
+        if (!c || !c->_awoken || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
+        invoke(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+    }
+}
+
+void World::SendApplicationQuit() {
+    for (std::size_t i = 0; i < _components.size(); ++i) {
+        Component* c = _components[i];
+        if (!c || !c->_awoken || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
+        invoke(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+    }
+}
+
+void World::RequestDestroy(Object& object) {
+    if (object.destroyRequested()) return;
+    object.markDestroyRequested();
+    _pendingDestroy.emplace_back(&object);
+}
+
+void World::ProcessDestroyed() {
+    // Destruction hooks may ask for more destruction: loop until none is left.
+    while (!_pendingDestroy.empty()) {
+        auto pending = std::move(_pendingDestroy);
+        _pendingDestroy.clear();
+        for (auto& ref : pending) {
+            if (Object* o = ref.get()) DestroyNow(*o);
+        }
+    }
+    std::erase(_components, nullptr);
+    for (std::size_t i = 0; i < _components.size(); ++i) _components[i]->_registryIndex = i;
+}
+
+void World::unregister(Component& c) {
+    if (c._registryIndex < _components.size() && _components[c._registryIndex] == &c) {
+        _components[c._registryIndex] = nullptr;
+    }
+    c._registryIndex = static_cast<std::size_t>(-1);
+}
+
+void World::destroyComponent(Component& c) {
+    _scheduler.StopAll(c);
+    if (c._enabledCalled) {
+        c._enabledCalled = false;
+        invoke(c, "OnDisable", [&] { c.OnDisable(); });
+    }
+    if (c._awoken) invoke(c, "OnDestroy", [&] { c.OnDestroy(); });
+    _scheduler.StopAll(c);  // OnDestroy may have started one
+    unregister(c);
+    c.markDead();
+}
+
+void World::destroyObjectTree(GameObject& object) {
+    object.markDestroyRequested();
+    // Children first, so that a parent's OnDestroy still finds its tree torn down in order.
+    for (std::size_t i = object._children.size(); i-- > 0;) {
+        if (i < object._children.size()) destroyObjectTree(*object._children[i]);
+    }
+    for (std::size_t i = 0; i < object._components.size(); ++i) {
+        Component& c = *object._components[i];
+        if (c.control()->alive) destroyComponent(c);
+    }
+    object.markDead();
+}
+
+void World::DestroyNow(Object& object) {
+    if (!object.control()->alive) return;
+    if (auto* c = dynamic_cast<Component*>(&object)) {
+        GameObject& owner = c->gameObject();
+        destroyComponent(*c);
+        std::erase_if(owner._components, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        return;
+    }
+    auto* go = dynamic_cast<GameObject*>(&object);
+    if (!go) {
+        object.markDead();
+        return;
+    }
+    destroyObjectTree(*go);
+    // Detach and free the whole tree.
+    std::unique_ptr<GameObject> owned;
+    auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
+        auto it = std::find_if(list.begin(), list.end(), [go](const auto& p) { return p.get() == go; });
+        if (it != list.end()) {
+            owned = std::move(*it);
+            list.erase(it);
+        }
+    };
+    if (go->_parent) take(go->_parent->_children);
+    else if (go->_scene) take(go->_scene->_roots);
+}
+
+void World::Reset() {
+    _scheduler.Clear();
+    for (auto& s : _scenes) s->_loaded = false;
+    while (!_scenes.empty()) UnloadScene(*_scenes.back());
+    if (_persistent) {
+        while (!_persistent->_roots.empty()) {
+            std::unique_ptr<GameObject> root = std::move(_persistent->_roots.back());
+            _persistent->_roots.pop_back();
+            if (root->control()->alive) destroyObjectTree(*root);
+        }
+    }
+    _pendingDestroy.clear();
+    _components.clear();
+    _activeScene = nullptr;
+    _scheduler.Clear();
+}
+
+void Destroy(Object* object) {
+    if (object) World::Get().RequestDestroy(*object);
+}
+
+void DestroyImmediate(Object* object) {
+    if (object) World::Get().DestroyNow(*object);
+}
+
+}  // namespace engine

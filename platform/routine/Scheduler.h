@@ -1,0 +1,57 @@
+#pragma once
+// Owns the started routines and resumes each one when its wait is satisfied.
+// Routines are grouped by owner component; destroying or deactivating the owner destroys
+// their frames (locals' destructors run, nothing resumes afterwards). Stopping a routine from
+// inside itself takes effect once it has suspended.
+
+#include <memory>
+#include <vector>
+
+#include "platform/object/Object.h"
+#include "platform/routine/Routine.h"
+
+namespace engine {
+
+class Component;
+
+struct RoutineTask {
+    Component* owner = nullptr;
+    std::shared_ptr<ObjectControl> ownerControl;
+    std::vector<Routine::Handle> stack;  // the started routine, then nested ones; top runs
+    Routine::Yielded wait;               // what the top routine waits for
+    double waitStart = 0;                // game or real time of the yield
+    long long waitFrame = 0;             // frame of the yield
+    bool running = false;
+    bool stopRequested = false;
+    bool finished = false;
+};
+
+class Scheduler {
+public:
+    ~Scheduler();
+
+    Coroutine Start(Component& owner, Routine routine);
+    void Stop(const std::shared_ptr<RoutineTask>& task);
+    void StopAll(const Component& owner);
+    // Every routine, for tear-down.
+    void Clear();
+
+    // After Update: routines waiting for the next frame, seconds, conditions or other routines.
+    void ResumeFrame();
+    // After drawing: routines waiting for the end of the frame.
+    void ResumeEndOfFrame();
+
+    std::size_t count() const { return _tasks.size(); }
+
+private:
+    enum class Phase { Frame, EndOfFrame };
+    bool ready(RoutineTask& task, Phase phase);
+    void step(RoutineTask& task);
+    void destroyFrames(RoutineTask& task);
+    void resume(Phase phase);
+    void compact();
+
+    std::vector<std::shared_ptr<RoutineTask>> _tasks;
+};
+
+}  // namespace engine
