@@ -1,1 +1,135 @@
-int main() { return 0; }
+// idlemart: the game, in a window or headless.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "framework/runtime/Debug.h"
+#include "platform/app/Application.h"
+#include "platform/app/DataDirectory.h"
+#include "platform/app/Settings.h"
+#include "platform/loop/Engine.h"
+#include "platform/random/Random.h"
+#include "platform/render/Window.h"
+#include "platform/save/PlayerPrefs.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/time/Clock.h"
+#include "platform/time/Time.h"
+#include "scenes/SceneCatalog.h"
+
+namespace {
+
+struct Options {
+    bool log = false;
+    bool headless = false;
+    double seconds = 0;
+    long long seed = -1;
+    std::string dataDir;
+    std::string settingsFile;
+    std::vector<std::string> assignments;
+};
+
+// Sleeps what is left of the frame when the target frame rate asks for fewer frames than vsync gives.
+void PaceFrame(std::chrono::steady_clock::time_point frameStart) {
+    const int fps = engine::Engine::targetFrameRate();
+    if (fps <= 0) return;
+    const auto frame = std::chrono::duration<double>(1.0 / fps);
+    const auto spent = std::chrono::steady_clock::now() - frameStart;
+    if (spent < frame) std::this_thread::sleep_for(frame - spent);
+}
+
+int RunHeadless(const Options& options) {
+    engine::Engine::Initialize({.headless = true});
+    SceneCatalog::RegisterAll();
+    engine::SceneManager::LoadScene(SceneCatalog::kFirstScene, engine::LoadSceneMode::Single);
+    while (!engine::Application::quitRequested() &&
+           (options.seconds <= 0 || engine::Time::unscaledTime() + 1e-9 < options.seconds)) {
+        engine::Engine::RunFrame();
+    }
+    engine::Engine::SendApplicationQuit();
+    return 0;
+}
+
+int RunWindow() {
+    std::string error;
+    engine::Engine::Initialize({.headless = false});
+    auto window = engine::Window::Open({}, &error);
+    if (!window) {
+        std::fprintf(stderr, "idlemart: cannot open a window (%s); run with --headless to play without a display\n",
+                     error.empty() ? "no display" : error.c_str());
+        return 2;
+    }
+    SceneCatalog::RegisterAll();
+    engine::SceneManager::LoadScene(SceneCatalog::kFirstScene, engine::LoadSceneMode::Single);
+    while (!engine::Application::quitRequested()) {
+        const auto frameStart = std::chrono::steady_clock::now();
+        if (!window->PollEvents()) break;
+        if (engine::Engine::paused()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            continue;
+        }
+        engine::Engine::RunFrame();
+        window->Present();
+        PaceFrame(frameStart);
+    }
+    engine::Engine::SendApplicationQuit();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Idle Mart: an idle shop game. Workers sell, gold buys upgrades, the shop earns while you are away."};
+    cli.set_version_flag("--version", std::string(engine::Application::productName()) + " " +
+                                          std::string(engine::Application::version()));
+    Options options;
+    cli.add_flag("--log", options.log, "Write the game's log to standard error (also IDLEMART_LOG=1)");
+    cli.add_flag("--headless", options.headless, "Run without a window or drawing, with a fixed frame step");
+    cli.add_option("--seconds", options.seconds, "Headless: quit normally after this many seconds of game time")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--seed", options.seed, "Seed the random generator for a reproducible run")
+        ->check(CLI::Range(0LL, 4294967295LL));
+    cli.add_option("--data-dir", options.dataDir, "Where the save data lives (default: $XDG_DATA_HOME/idlemart)");
+    cli.add_option("--settings", options.settingsFile, "A JSON file of settings (key: value)")->check(CLI::ExistingFile);
+    cli.add_option("--set", options.assignments, "Set a setting, key=value (repeatable)");
+    CLI11_PARSE(cli, argc, argv);
+
+    if (options.log) CUtility::Debug::SetShowLog(true);
+    CUtility::Debug::ConfigureFromEnvironment();
+    try {
+        if (!options.settingsFile.empty()) engine::Settings::LoadFile(options.settingsFile);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "idlemart: %s\n", e.what());
+        return 2;
+    }
+    for (const auto& assignment : options.assignments) {
+        if (!engine::Settings::ParseAssignment(assignment)) {
+            std::fprintf(stderr, "idlemart: --set expects key=value, got '%s'\n", assignment.c_str());
+            return 2;
+        }
+    }
+    if (options.seed >= 0) engine::Random::FixSeed(static_cast<std::uint32_t>(options.seed));
+    if (options.headless) {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+
+    try {
+        if (!options.dataDir.empty()) engine::DataDirectory::SetOverride(options.dataDir);
+        engine::PlayerPrefs::Open(engine::DataDirectory::SaveFile());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "idlemart: cannot open the save data: %s\n", e.what());
+        return 2;
+    }
+
+    const int code = options.headless ? RunHeadless(options) : RunWindow();
+    engine::PlayerPrefs::Close();
+    SDL_Quit();
+    return code;
+}

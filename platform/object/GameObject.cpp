@@ -57,6 +57,15 @@ GameObject* GameObject::CreateUI(std::string name, GameObject* parent) {
     return attach(std::unique_ptr<GameObject>(new GameObject(std::move(name), true)), parent);
 }
 
+GameObject* GameObject::CreateIn(std::string name, Scene* scene) {
+    World& world = World::Get();
+    Scene* active = world.activeScene();
+    if (scene) world.SetActiveScene(scene);
+    GameObject* created = Create(std::move(name));
+    if (scene) world.SetActiveScene(active);
+    return created;
+}
+
 static GameObject* FindActive(GameObject& object, std::string_view name) {
     if (!object.activeInHierarchy() || object.destroyRequested()) return nullptr;
     if (object.name() == name) return &object;

@@ -24,6 +24,8 @@ public:
     static GameObject* Create(std::string name, GameObject* parent = nullptr);
     // The same with a layout rectangle for its transform (user-interface objects).
     static GameObject* CreateUI(std::string name, GameObject* parent = nullptr);
+    // A new active root object of the given scene (the active scene when nullptr).
+    static GameObject* CreateIn(std::string name, Scene* scene);
     // The first active object of that name in the loaded scenes, or nullptr.
     static GameObject* Find(std::string_view name);
     // Moves a root object (or the root of its tree) into the scene that survives scene loads.
@@ -65,6 +67,14 @@ public:
         return static_cast<T*>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
     }
     Component* AddComponent(std::unique_ptr<Component> component);
+    // Makes the component, lets configure set its fields (the values a scene editor would
+    // hold), then attaches it, so its Awake already sees them.
+    template <class T, class F>
+    T* AddConfigured(F&& configure) {
+        auto component = std::make_unique<T>();
+        configure(*component);
+        return static_cast<T*>(AddComponent(std::move(component)));
+    }
     template <class T>
     T* GetComponent() const {
         for (const auto& c : _components) {

@@ -14,6 +14,11 @@ bool Coroutine::isRunning() const { return _task && !_task->finished; }
 Scheduler::~Scheduler() { Clear(); }
 
 void Scheduler::destroyFrames(RoutineTask& task) {
+    if (task.wait.kind == Routine::Yielded::Kind::Instruction && task.wait.instruction &&
+        task.wait.instruction->kind() == YieldInstruction::Kind::Custom) {
+        const_cast<CustomYieldInstruction*>(static_cast<const CustomYieldInstruction*>(task.wait.instruction))
+            ->OnWaitEnded();
+    }
     // Innermost first: a parent's locals may refer to what the child holds.
     while (!task.stack.empty()) {
         task.stack.back().destroy();
@@ -133,7 +138,10 @@ bool Scheduler::ready(RoutineTask& task, Phase phase) {
             if (phase != Phase::Frame) return false;
             // Shared wait objects are const for routines; polling is the one mutation allowed.
             auto* w = const_cast<CustomYieldInstruction*>(static_cast<const CustomYieldInstruction*>(wait.instruction));
-            return !w->keepWaiting();
+            if (w->keepWaiting()) return false;
+            task.wait = {};
+            w->OnWaitEnded();
+            return true;
         }
     }
     return true;

@@ -56,6 +56,8 @@ class CustomYieldInstruction : public YieldInstruction {
 public:
     CustomYieldInstruction() : YieldInstruction(Kind::Custom) {}
     virtual bool keepWaiting() = 0;
+    // The routine waiting on this resumed, or was stopped before the wait ended.
+    virtual void OnWaitEnded() {}
 };
 
 }  // namespace engine

@@ -1,0 +1,5 @@
+#include "scenes/zuSceneGame.h"
+
+engine::Routine zuSceneGame::init() { co_return; }
+
+engine::Routine zuSceneGame::sequence() { co_return; }
