@@ -1,0 +1,671 @@
+#include "platform/save/SaveStore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include "platform/log/Log.h"
+#include "platform/save/Sqlite.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------------------------
+// File format
+//
+// Only damage to the file's structure counts as a damaged store. A row with an odd value (from
+// an edited file) fails on its own when read, so the schema has no CHECK constraints: the
+// integrity check at open would otherwise take one bad row for a damaged store.
+//
+// One table, one row per key: the key, the type tag (SaveValueType) and the value in its natural
+// SQLite class (TEXT for text; INTEGER for bool, int16 and int32; REAL for both floats; NULL for
+// a NaN float, which SQLite cannot store as REAL). The header's application id marks the file as
+// ours, so another program's database is never taken for a save.
+//
+// Journal: write-ahead log with synchronous=FULL. Both WAL+FULL and a rollback journal with FULL
+// give atomic, durable commits; WAL costs one fsync per commit instead of several (journal,
+// file, journal removal), which matters because a gradual save commits every key on its own.
+// NORMAL would be enough for a killed process but can lose the last commits on power loss. WAL
+// does not work over a network file system; a save file is local.
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::int64_t kApplicationId = 0x49444C4D;  // "IDLM"
+constexpr std::int64_t kSchemaVersion = 1;
+
+// Literal SQL only; every value travels through a bound parameter.
+constexpr const char* kSetApplicationId = "PRAGMA application_id = 1229212749";  // kApplicationId
+constexpr const char* kSetSchemaVersion = "PRAGMA user_version = 1";             // kSchemaVersion
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type INTEGER NOT NULL,"
+    " value ANY"
+    ") STRICT, WITHOUT ROWID";
+constexpr const char* kCountColumns =
+    "SELECT count(*) FROM pragma_table_info('prefs') WHERE name IN ('key', 'type', 'value')";
+constexpr const char* kSelect = "SELECT type, value FROM prefs WHERE key = ?1";
+constexpr const char* kUpsert =
+    "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3)"
+    " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
+constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
+// IMMEDIATE takes the write lock at the start, so a batch never fails halfway on a lock upgrade.
+constexpr const char* kBegin = "BEGIN IMMEDIATE";
+constexpr const char* kCommit = "COMMIT";
+constexpr const char* kRollback = "ROLLBACK";
+
+// A file that exists but is not a save store: moved aside by Open, never written.
+class NotAStoreError : public SaveStoreError {
+public:
+    using SaveStoreError::SaveStoreError;
+};
+
+std::string Quoted(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted.append("\"").append(text).append("\"");
+    return quoted;
+}
+
+void LogWarning(std::string_view message) {
+    std::string line(SaveStore::kTypeName);
+    line.append(" : ").append(message);
+    Log::Warning(line);
+}
+
+fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
+    fs::path result = file;
+    result += std::string(suffix);
+    return result;
+}
+
+bool Exists(const fs::path& file) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(file, ec));
+}
+
+std::string UtcStamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    const std::size_t size = std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return std::string(text, size);
+}
+
+// Moves a damaged store and its companion files to "<file>.corrupt-<stamp>[-n]". The companions
+// must go too: a write-ahead log or hot journal left in place would be replayed into the new,
+// empty store.
+fs::path MoveAside(const fs::path& file) {
+    const std::string stamp = UtcStamp();
+    fs::path target;
+    for (int attempt = 0;; ++attempt) {
+        std::string name = file.filename().string() + ".corrupt-" + stamp;
+        if (attempt > 0) name += "-" + std::to_string(attempt);
+        target = file.parent_path() / name;
+        bool taken = Exists(target);
+        for (std::string_view suffix : SaveStore::kCompanionSuffixes) {
+            taken = taken || Exists(WithSuffix(target, suffix));
+        }
+        if (!taken) break;
+        if (attempt == 1000) {
+            throw SaveStoreError("cannot find a free name to move " + Quoted(file.string()) +
+                                 " aside");
+        }
+    }
+    std::error_code ec;
+    fs::rename(file, target, ec);
+    if (ec) {
+        throw SaveStoreError("cannot move damaged save store " + Quoted(file.string()) +
+                             " aside: " + ec.message());
+    }
+    for (std::string_view suffix : SaveStore::kCompanionSuffixes) {
+        const fs::path companion = WithSuffix(file, suffix);
+        if (!Exists(companion)) continue;
+        fs::rename(companion, WithSuffix(target, suffix), ec);
+        if (ec) {
+            throw SaveStoreError("cannot move " + Quoted(companion.string()) +
+                                 " aside: " + ec.message());
+        }
+    }
+    return target;
+}
+
+}  // namespace
+
+std::string_view SaveValueTypeName(SaveValueType type) {
+    switch (type) {
+        case SaveValueType::Text:
+            return "text";
+        case SaveValueType::Bool:
+            return "bool";
+        case SaveValueType::Int16:
+            return "int16";
+        case SaveValueType::Int32:
+            return "int32";
+        case SaveValueType::Float:
+            return "float32";
+        case SaveValueType::Double:
+            return "float64";
+    }
+    return "unknown";
+}
+
+SaveStoreTypeError::SaveStoreTypeError(std::string key, SaveValueType stored,
+                                       SaveValueType requested)
+    : SaveStoreError("save key " + Quoted(key) + " holds " +
+                     std::string(SaveValueTypeName(stored)) + ", read as " +
+                     std::string(SaveValueTypeName(requested))),
+      _key(std::move(key)),
+      _stored(stored),
+      _requested(requested) {}
+
+// ---------------------------------------------------------------------------------------------
+// Connection: the open database and its prepared statements
+// ---------------------------------------------------------------------------------------------
+
+class SaveStore::Connection {
+public:
+    static std::unique_ptr<Connection> OpenFile(const fs::path& file, const Options& options);
+    static std::unique_ptr<Connection> OpenMemory();
+
+    explicit Connection(SqliteDatabase database) : db(std::move(database)) {}
+
+    void Prepare() {
+        select = SqliteStatement(db, kSelect);
+        upsert = SqliteStatement(db, kUpsert);
+        remove = SqliteStatement(db, kDelete);
+        begin = SqliteStatement(db, kBegin);
+        commit = SqliteStatement(db, kCommit);
+        rollback = SqliteStatement(db, kRollback);
+    }
+
+    // Declared first so that the statements are finalized before the connection closes.
+    SqliteDatabase db;
+    SqliteStatement select, upsert, remove, begin, commit, rollback;
+};
+
+namespace {
+
+// A save file can come from anywhere (a copied profile, a planted file): its schema is data, not
+// code, so nothing in it may run (triggers, views, functions in the schema).
+void Harden(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+}
+
+// A file about to be moved aside goes as it is: closing must not checkpoint a write-ahead log
+// into it nor delete that log.
+void LeaveFilesAsTheyAre(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    int persist = 1;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+}
+
+void CreateSchema(SqliteDatabase& db) {
+    db.Execute(kBegin);
+    try {
+        db.Execute(kCreateTable);
+        db.Execute(kSetApplicationId);
+        db.Execute(kSetSchemaVersion);
+        db.Execute(kCommit);
+    } catch (...) {
+        if (!sqlite3_get_autocommit(db.get())) sqlite3_exec(db.get(), kRollback, {}, {}, {});
+        throw;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<SaveStore::Connection> SaveStore::Connection::OpenFile(const fs::path& file,
+                                                                       const Options& options) {
+    SqliteDatabase db =
+        SqliteDatabase::Open(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    Harden(db.get());
+    const auto timeout = std::min<std::chrono::milliseconds::rep>(
+        std::max<std::chrono::milliseconds::rep>(options.busyTimeout.count(), 0),
+        std::numeric_limits<int>::max());
+    sqlite3_busy_timeout(db.get(), static_cast<int>(timeout));
+
+    // Is this our store? The first read parses the header: garbage fails here with NOTADB.
+    // Nothing is written before this is settled.
+    bool fresh = false;
+    try {
+        const std::string check = db.QueryText("PRAGMA quick_check(1)");
+        if (check != "ok") throw NotAStoreError("integrity check failed: " + check);
+        const std::int64_t applicationId = db.QueryInt("PRAGMA application_id");
+        const std::int64_t schemaVersion = db.QueryInt("PRAGMA user_version");
+        const std::int64_t objects = db.QueryInt("SELECT count(*) FROM sqlite_schema");
+        fresh = applicationId == 0 && objects == 0;
+        if (!fresh && applicationId != kApplicationId) {
+            throw NotAStoreError("not a save store (application id " +
+                                 std::to_string(applicationId) + ", " + std::to_string(objects) +
+                                 " schema objects)");
+        }
+        if (!fresh && schemaVersion != kSchemaVersion) {
+            throw NotAStoreError("unsupported save store version " + std::to_string(schemaVersion));
+        }
+        if (!fresh && db.QueryInt(kCountColumns) != 3) {
+            throw NotAStoreError("the table of values is missing or malformed");
+        }
+    } catch (const NotAStoreError&) {
+        LeaveFilesAsTheyAre(db.get());
+        throw;
+    } catch (const SqliteError& error) {
+        if (!error.isNotADatabase()) throw;
+        LeaveFilesAsTheyAre(db.get());
+        throw NotAStoreError(error.what());
+    }
+
+    const std::string mode = db.QueryText("PRAGMA journal_mode = WAL");
+    if (mode != "wal") {
+        // Only when the file system cannot share memory; a rollback journal with FULL is as safe.
+        if (mode == "off" || mode == "memory") {
+            throw SaveStoreError("save store " + Quoted(file.string()) +
+                                 " cannot keep a journal (mode " + mode + ")");
+        }
+        LogWarning("write-ahead log unavailable for " + Quoted(file.string()) +
+                   ", using journal mode " + mode);
+    }
+    db.Execute("PRAGMA synchronous = FULL");
+
+    if (fresh) CreateSchema(db);
+
+    auto connection = std::make_unique<Connection>(std::move(db));
+    connection->Prepare();
+    return connection;
+}
+
+std::unique_ptr<SaveStore::Connection> SaveStore::Connection::OpenMemory() {
+    SqliteDatabase db =
+        SqliteDatabase::Open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    Harden(db.get());
+    CreateSchema(db);
+    auto connection = std::make_unique<Connection>(std::move(db));
+    connection->Prepare();
+    return connection;
+}
+
+// ---------------------------------------------------------------------------------------------
+// SaveStore
+// ---------------------------------------------------------------------------------------------
+
+struct SaveStore::Stored {
+    int storage = SQLITE_NULL;  // SQLite class of the value column
+    std::int64_t integer = 0;
+    double real = 0.0;
+    std::string text;
+};
+
+std::unique_ptr<SaveStore> SaveStore::Open(const fs::path& file) {
+    return Open(file, Options{});
+}
+
+std::unique_ptr<SaveStore> SaveStore::Open(const fs::path& file, const Options& options) {
+    if (file.empty()) throw SaveStoreError("save store path is empty");
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(file, ec);
+    if (ec) throw SaveStoreError("bad save store path " + Quoted(file.string()));
+    if (absolute.has_parent_path()) {
+        fs::create_directories(absolute.parent_path(), ec);
+        if (ec) {
+            throw SaveStoreError("cannot create folder " + Quoted(absolute.parent_path().string()) +
+                                 ": " + ec.message());
+        }
+    }
+
+    std::unique_ptr<Connection> connection;
+    try {
+        connection = Connection::OpenFile(absolute, options);
+    } catch (const NotAStoreError& error) {
+        const fs::path moved = MoveAside(absolute);
+        LogWarning(Quoted(absolute.string()) + " is not a usable save store (" + error.what() +
+                   "); moved it to " + Quoted(moved.string()) + " and started an empty store");
+        connection = Connection::OpenFile(absolute, options);
+    }
+    return std::make_unique<SaveStore>(Passkey{}, absolute, options, std::move(connection));
+}
+
+std::unique_ptr<SaveStore> SaveStore::OpenInMemory() {
+    return std::make_unique<SaveStore>(Passkey{}, fs::path(), Options{}, Connection::OpenMemory());
+}
+
+SaveStore::SaveStore(Passkey, fs::path path, Options options,
+                     std::unique_ptr<Connection> connection)
+    : _path(std::move(path)), _options(options), _connection(std::move(connection)) {}
+
+SaveStore::~SaveStore() {
+    if (_inBatch && _connection) {
+        LogWarning("store closed with an open batch; the batch is rolled back");
+        sqlite3_exec(_connection->db.get(), kRollback, {}, {}, {});
+    }
+}
+
+SaveStore::Connection& SaveStore::connection() {
+    if (!_connection) {
+        throw SaveStoreError("save store " + Quoted(_path.string()) +
+                             " is closed after a failed DeleteAll");
+    }
+    return *_connection;
+}
+
+void SaveStore::Fail(const SaveStoreError& error) {
+    if (!_inBatch) throw SaveStoreError(error.what());
+    _inBatch = false;
+    sqlite3* db = _connection ? _connection->db.get() : nullptr;
+    if (db != nullptr && !sqlite3_get_autocommit(db)) sqlite3_exec(db, kRollback, {}, {}, {});
+    throw SaveStoreError(std::string(error.what()) + "; the batch was rolled back");
+}
+
+namespace {
+
+// Only an edited file holds a tag outside the enumeration.
+SaveValueType CheckedTag(std::string_view key, std::int64_t tag) {
+    if (tag < static_cast<std::int64_t>(SaveValueType::Text) ||
+        tag > static_cast<std::int64_t>(SaveValueType::Double)) {
+        throw SaveStoreError("save key " + Quoted(key) + " has an unknown type tag " +
+                             std::to_string(tag));
+    }
+    return static_cast<SaveValueType>(tag);
+}
+
+}  // namespace
+
+std::optional<SaveStore::Stored> SaveStore::Read(std::string_view key, SaveValueType requested) {
+    Stored stored;
+    std::int64_t tag = 0;
+    try {
+        SqliteStatement::Use use(connection().select);
+        use.BindText(1, key);
+        if (!use.Step()) return std::nullopt;
+        tag = use.ColumnInt(0);
+        stored.storage = use.ColumnType(1);
+        switch (stored.storage) {
+            case SQLITE_INTEGER:
+                stored.integer = use.ColumnInt(1);
+                break;
+            case SQLITE_FLOAT:
+                stored.real = use.ColumnDouble(1);
+                break;
+            case SQLITE_TEXT:
+                stored.text = use.ColumnText(1);
+                break;
+            default:
+                break;
+        }
+    } catch (const SqliteError& error) {
+        Fail(error);
+    }
+    const SaveValueType type = CheckedTag(key, tag);
+    if (type != requested) throw SaveStoreTypeError(std::string(key), type, requested);
+    return stored;
+}
+
+namespace {
+
+[[noreturn]] void ThrowMalformed(std::string_view key, SaveValueType type) {
+    throw SaveStoreError("save key " + Quoted(key) + " holds a malformed " +
+                         std::string(SaveValueTypeName(type)) + " value");
+}
+
+template <class Int>
+Int CheckedInteger(std::string_view key, SaveValueType type, int storage, std::int64_t value) {
+    if (storage != SQLITE_INTEGER || value < std::numeric_limits<Int>::min() ||
+        value > std::numeric_limits<Int>::max()) {
+        ThrowMalformed(key, type);
+    }
+    return static_cast<Int>(value);
+}
+
+// Both float types are kept as REAL; NULL stands for NaN.
+double StoredReal(std::string_view key, SaveValueType type, int storage, double real,
+                  std::int64_t integer) {
+    switch (storage) {
+        case SQLITE_FLOAT:
+            return real;
+        case SQLITE_INTEGER:
+            return static_cast<double>(integer);
+        case SQLITE_NULL:
+            return std::numeric_limits<double>::quiet_NaN();
+        default:
+            ThrowMalformed(key, type);
+    }
+}
+
+}  // namespace
+
+std::string SaveStore::GetString(std::string_view key, std::string_view defaultValue) {
+    auto stored = Read(key, SaveValueType::Text);
+    if (!stored) return std::string(defaultValue);
+    if (stored->storage != SQLITE_TEXT) ThrowMalformed(key, SaveValueType::Text);
+    return std::move(stored->text);
+}
+
+bool SaveStore::GetBool(std::string_view key, bool defaultValue) {
+    const auto stored = Read(key, SaveValueType::Bool);
+    if (!stored) return defaultValue;
+    if (stored->storage != SQLITE_INTEGER || (stored->integer != 0 && stored->integer != 1)) {
+        ThrowMalformed(key, SaveValueType::Bool);
+    }
+    return stored->integer == 1;
+}
+
+std::int16_t SaveStore::GetInt16(std::string_view key, std::int16_t defaultValue) {
+    const auto stored = Read(key, SaveValueType::Int16);
+    if (!stored) return defaultValue;
+    return CheckedInteger<std::int16_t>(key, SaveValueType::Int16, stored->storage,
+                                        stored->integer);
+}
+
+std::int32_t SaveStore::GetInt32(std::string_view key, std::int32_t defaultValue) {
+    const auto stored = Read(key, SaveValueType::Int32);
+    if (!stored) return defaultValue;
+    return CheckedInteger<std::int32_t>(key, SaveValueType::Int32, stored->storage,
+                                        stored->integer);
+}
+
+float SaveStore::GetFloat(std::string_view key, float defaultValue) {
+    const auto stored = Read(key, SaveValueType::Float);
+    if (!stored) return defaultValue;
+    const double value =
+        StoredReal(key, SaveValueType::Float, stored->storage, stored->real, stored->integer);
+    // Out of float range would be undefined to convert: only an edited file gets here.
+    if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max()) {
+        ThrowMalformed(key, SaveValueType::Float);
+    }
+    return static_cast<float>(value);
+}
+
+double SaveStore::GetDouble(std::string_view key, double defaultValue) {
+    const auto stored = Read(key, SaveValueType::Double);
+    if (!stored) return defaultValue;
+    return StoredReal(key, SaveValueType::Double, stored->storage, stored->real, stored->integer);
+}
+
+template <class BindValue>
+void SaveStore::Write(std::string_view key, SaveValueType type, BindValue bindValue) {
+    try {
+        SqliteStatement::Use use(connection().upsert);
+        use.BindText(1, key).BindInt(2, static_cast<std::int64_t>(type));
+        bindValue(use);
+        use.Run();
+    } catch (const SqliteError& error) {
+        Fail(error);
+    }
+}
+
+void SaveStore::SetString(std::string_view key, std::string_view value) {
+    Write(key, SaveValueType::Text, [value](SqliteStatement::Use& use) { use.BindText(3, value); });
+}
+
+void SaveStore::SetBool(std::string_view key, bool value) {
+    Write(key, SaveValueType::Bool,
+          [value](SqliteStatement::Use& use) { use.BindInt(3, value ? 1 : 0); });
+}
+
+void SaveStore::SetInt16(std::string_view key, std::int16_t value) {
+    Write(key, SaveValueType::Int16, [value](SqliteStatement::Use& use) { use.BindInt(3, value); });
+}
+
+void SaveStore::SetInt32(std::string_view key, std::int32_t value) {
+    Write(key, SaveValueType::Int32, [value](SqliteStatement::Use& use) { use.BindInt(3, value); });
+}
+
+void SaveStore::SetFloat(std::string_view key, float value) {
+    Write(key, SaveValueType::Float, [value](SqliteStatement::Use& use) {
+        if (std::isnan(value)) {
+            use.BindNull(3);
+        } else {
+            use.BindDouble(3, static_cast<double>(value));  // exact: every float is a double
+        }
+    });
+}
+
+void SaveStore::SetDouble(std::string_view key, double value) {
+    Write(key, SaveValueType::Double, [value](SqliteStatement::Use& use) {
+        if (std::isnan(value)) {
+            use.BindNull(3);
+        } else {
+            use.BindDouble(3, value);
+        }
+    });
+}
+
+std::optional<SaveValueType> SaveStore::TypeOf(std::string_view key) {
+    std::int64_t tag = 0;
+    try {
+        SqliteStatement::Use use(connection().select);
+        use.BindText(1, key);
+        if (!use.Step()) return std::nullopt;
+        tag = use.ColumnInt(0);
+    } catch (const SqliteError& error) {
+        Fail(error);
+    }
+    return CheckedTag(key, tag);
+}
+
+bool SaveStore::HasKey(std::string_view key) {
+    try {
+        SqliteStatement::Use use(connection().select);
+        use.BindText(1, key);
+        return use.Step();
+    } catch (const SqliteError& error) {
+        Fail(error);
+    }
+}
+
+bool SaveStore::DeleteKey(std::string_view key) {
+    try {
+        Connection& open = connection();
+        SqliteStatement::Use use(open.remove);
+        use.BindText(1, key);
+        use.Run();
+        return sqlite3_changes(open.db.get()) > 0;
+    } catch (const SqliteError& error) {
+        Fail(error);
+    }
+}
+
+void SaveStore::DeleteAll() {
+    if (_inBatch) {
+        LogWarning("DeleteAll with an open batch; the batch is rolled back");
+        try {
+            RollbackBatch();
+        } catch (const SaveStoreError& error) {
+            LogWarning(error.what());  // closing the connection rolls it back all the same
+        }
+    }
+    if (isInMemory()) {
+        _connection = Connection::OpenMemory();
+        return;
+    }
+    _connection.reset();  // the last connection checkpoints and removes its write-ahead log
+
+    std::error_code ec;
+    fs::remove(_path, ec);
+    if (ec) {
+        // Nothing was removed: keep using the file as it is.
+        const std::string reason = ec.message();
+        _connection = Connection::OpenFile(_path, _options);
+        throw SaveStoreError("cannot delete save store " + Quoted(_path.string()) + ": " + reason);
+    }
+    for (std::string_view suffix : kCompanionSuffixes) {
+        const fs::path companion = WithSuffix(_path, suffix);
+        fs::remove(companion, ec);
+        if (ec) {
+            // A stale log left next to a new file would be replayed into it: stay closed.
+            throw SaveStoreError("cannot delete " + Quoted(companion.string()) + ": " +
+                                 ec.message());
+        }
+    }
+    _connection = Connection::OpenFile(_path, _options);
+}
+
+void SaveStore::BeginBatch() {
+    if (_inBatch) throw SaveStoreError("BeginBatch: a batch is already open (batches do not nest)");
+    try {
+        SqliteStatement::Use(connection().begin).Run();
+    } catch (const SqliteError& error) {
+        Fail(error);
+    }
+    _inBatch = true;
+    ++_batchSerial;
+}
+
+void SaveStore::CommitBatch() {
+    if (!_inBatch) throw SaveStoreError("CommitBatch without an open batch");
+    try {
+        SqliteStatement::Use(connection().commit).Run();
+    } catch (const SqliteError& error) {
+        Fail(error);
+    }
+    _inBatch = false;
+}
+
+void SaveStore::RollbackBatch() {
+    if (!_inBatch) throw SaveStoreError("RollbackBatch without an open batch");
+    _inBatch = false;
+    try {
+        SqliteStatement::Use(connection().rollback).Run();
+    } catch (const SqliteError& error) {
+        throw SaveStoreError(error.what());
+    }
+}
+
+SaveStore::Batch::Batch(SaveStore& store) : _store(store) {
+    _store.BeginBatch();
+    _serial = _store.batchSerial();
+}
+
+SaveStore::Batch::~Batch() {
+    if (!_open || !_store.inBatch() || _store.batchSerial() != _serial) return;
+    try {
+        _store.RollbackBatch();
+    } catch (const std::exception& error) {
+        LogWarning(std::string("rollback of a scoped batch failed: ") + error.what());
+    }
+}
+
+void SaveStore::Batch::Commit() {
+    if (!_open) throw SaveStoreError("Batch::Commit: the batch has already ended");
+    _open = false;
+    if (!_store.inBatch() || _store.batchSerial() != _serial) {
+        throw SaveStoreError("Batch::Commit: the batch was ended elsewhere");
+    }
+    _store.CommitBatch();
+}
+
+void SaveStore::Batch::Rollback() {
+    if (!_open) return;
+    _open = false;
+    if (_store.inBatch() && _store.batchSerial() == _serial) _store.RollbackBatch();
+}
+
+}  // namespace engine
