@@ -15,6 +15,15 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* er
         if (error) *error = SDL_GetError();
         return nullptr;
     }
+    // With no display SDL falls back to drivers that show nothing; unless asked for by name,
+    // that is no window at all.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(requested && driver == requested)) {
+        if (error) *error = "no display";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
     std::unique_ptr<Window> window(new Window());
     window->_window.reset(SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                            config.width, config.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));

@@ -13,7 +13,7 @@ void Time::BeginFrame(double unscaledSeconds) {
     _unscaledDeltaTime = static_cast<float>(capped);
     _deltaTime = static_cast<float>(capped * _timeScale);
     _unscaledTime += capped;
-    _time += _deltaTime;
+    _time += capped * static_cast<double>(_timeScale);
     ++_frameCount;
 }
 

@@ -1,0 +1,208 @@
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/object/GameObject.h"
+#include "platform/routine/Routine.h"
+#include "platform/time/Time.h"
+#include "support/EngineTest.h"
+
+using engine::Coroutine;
+using engine::GameObject;
+using engine::Routine;
+
+namespace {
+
+class Host : public engine::Component {};
+
+class SchedulerTest : public EngineTest {
+protected:
+    Host* host = nullptr;
+    std::vector<std::string> trace;
+    void SetUp() override {
+        EngineTest::SetUp();
+        host = GameObject::Create("host")->AddComponent<Host>();
+    }
+};
+
+Routine Frames(std::vector<std::string>& trace, int n) {
+    for (int i = 0; i < n; ++i) {
+        trace.push_back("frame" + std::to_string(engine::Time::frameCount()));
+        co_yield nullptr;
+    }
+    trace.push_back("done");
+}
+
+TEST_F(SchedulerTest, RunsAtOnceUntilFirstWaitThenOncePerFrame) {
+    host->StartCoroutine(Frames(trace, 2));
+    EXPECT_EQ(trace, (std::vector<std::string>{"frame0"}));
+    engine::Engine::RunFrame();
+    engine::Engine::RunFrame();
+    EXPECT_EQ(trace, (std::vector<std::string>{"frame0", "frame1", "done"}));
+}
+
+TEST_F(SchedulerTest, GameTimeWaitsScaleAndRealTimeWaitsDoNot) {
+    engine::WaitForSeconds game(1.0f);
+    engine::WaitForSecondsRealtime real(1.0f);
+    double gameDoneAt = -1, realDoneAt = -1;
+    auto wait = [](const engine::YieldInstruction* w, double& doneAt) -> Routine {
+        co_yield w;
+        doneAt = engine::Time::realtimeSinceStartup();
+    };
+    engine::Time::set_timeScale(0.5f);
+    host->StartCoroutine(wait(&game, gameDoneAt));
+    host->StartCoroutine(wait(&real, realDoneAt));
+    engine::Engine::RunFor(3.0);
+    EXPECT_NEAR(realDoneAt, 1.0, 1.5 / 60);
+    EXPECT_NEAR(gameDoneAt, 2.0, 1.5 / 60);
+}
+
+TEST_F(SchedulerTest, SharedWaitObjectTimesEachRoutineFromItsOwnYield) {
+    engine::WaitForSeconds shared(0.5f);
+    std::vector<double> done;
+    auto wait = [&](double) -> Routine {
+        co_yield &shared;
+        done.push_back(engine::Time::time());
+    };
+    host->StartCoroutine(wait(0));
+    engine::Engine::RunFor(0.25);
+    host->StartCoroutine(wait(0));
+    engine::Engine::RunFor(1.0);
+    ASSERT_EQ(done.size(), 2u);
+    EXPECT_NEAR(done[0], 0.5, 1.5 / 60);
+    EXPECT_NEAR(done[1], 0.75, 1.5 / 60);
+}
+
+Routine Child(std::vector<std::string>& trace) {
+    trace.push_back("child start");
+    co_yield nullptr;
+    trace.push_back("child end");
+}
+
+Routine Parent(std::vector<std::string>& trace) {
+    trace.push_back("parent start");
+    co_yield Child(trace);
+    trace.push_back("parent after child");
+}
+
+TEST_F(SchedulerTest, NestedRoutineRunsToItsEndBeforeParentGoesOn) {
+    host->StartCoroutine(Parent(trace));
+    EXPECT_EQ(trace, (std::vector<std::string>{"parent start", "child start"}));
+    engine::Engine::RunFrame();
+    EXPECT_EQ(trace, (std::vector<std::string>{"parent start", "child start", "child end", "parent after child"}));
+}
+
+TEST_F(SchedulerTest, WaitingForAStartedRoutineEndsWhenItEndsOrItsOwnerDies) {
+    auto* other = GameObject::Create("other")->AddComponent<Host>();
+    Coroutine child = other->StartCoroutine(Frames(trace, 1000));
+    bool resumed = false;
+    auto waiter = [&](Coroutine c) -> Routine {
+        co_yield c;
+        resumed = true;
+    };
+    host->StartCoroutine(waiter(child));
+    engine::Engine::RunFrames(3);
+    EXPECT_FALSE(resumed);
+    engine::Destroy(&other->gameObject());
+    engine::Engine::RunFrames(2);
+    EXPECT_FALSE(child.isRunning());
+    EXPECT_TRUE(resumed);
+}
+
+struct Guard {
+    bool* destroyed;
+    ~Guard() { *destroyed = true; }
+};
+
+Routine Guarded(bool& destroyed, int& steps) {
+    Guard g{&destroyed};
+    for (;;) {
+        ++steps;
+        co_yield nullptr;
+    }
+}
+
+TEST_F(SchedulerTest, DeactivatingOrDestroyingTheOwnerDestroysTheFrame) {
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroy" : "deactivate");
+        auto* owner = GameObject::Create("owner")->AddComponent<Host>();
+        bool destroyed = false;
+        int steps = 0;
+        owner->StartCoroutine(Guarded(destroyed, steps));
+        engine::Engine::RunFrames(2);
+        if (destroy) engine::Destroy(&owner->gameObject());
+        else owner->gameObject().SetActive(false);
+        engine::Engine::RunFrame();
+        EXPECT_TRUE(destroyed);  // locals' destructors ran
+        const int at = steps;
+        engine::Engine::RunFrames(3);
+        EXPECT_EQ(steps, at);  // and nothing resumed
+    }
+}
+
+TEST_F(SchedulerTest, StoppingFromInsideTakesEffectAtTheNextSuspension) {
+    int steps = 0;
+    bool destroyed = false;
+    auto selfStopping = [&]() -> Routine {
+        Guard g{&destroyed};
+        for (;;) {
+            ++steps;
+            if (steps == 2) host->StopAllCoroutines();
+            co_yield nullptr;
+        }
+    };
+    host->StartCoroutine(selfStopping());
+    engine::Engine::RunFrames(4);
+    EXPECT_EQ(steps, 2);
+    EXPECT_TRUE(destroyed);
+}
+
+TEST_F(SchedulerTest, StartOnInactiveObjectDoesNothing) {
+    host->gameObject().SetActive(false);
+    LogCapture log;
+    Coroutine c = host->StartCoroutine(Frames(trace, 1));
+    EXPECT_FALSE(c.isRunning());
+    EXPECT_TRUE(trace.empty());
+}
+
+TEST_F(SchedulerTest, ExceptionEndsTheRoutineAndParentsAndIsLogged) {
+    LogCapture log;
+    bool parentResumed = false;
+    auto thrower = []() -> Routine {
+        co_yield nullptr;
+        throw std::runtime_error("boom");
+    };
+    auto parent = [&]() -> Routine {
+        co_yield thrower();
+        parentResumed = true;
+    };
+    Coroutine c = host->StartCoroutine(parent());
+    engine::Engine::RunFrames(2);
+    EXPECT_FALSE(c.isRunning());
+    EXPECT_FALSE(parentResumed);
+    EXPECT_TRUE(log.contains("boom"));
+}
+
+TEST_F(SchedulerTest, EndOfFrameWaitResumesAfterLateUpdateInTheSameFrame) {
+    struct Late : engine::Component {
+        std::vector<std::string>* trace;
+        void LateUpdate() override { trace->push_back("late" + std::to_string(engine::Time::frameCount())); }
+    };
+    auto* late = host->gameObject().AddComponent<Late>();
+    late->trace = &trace;
+    engine::WaitForEndOfFrame eof;
+    auto r = [&]() -> Routine {
+        co_yield &eof;
+        trace.push_back("eof" + std::to_string(engine::Time::frameCount()));
+    };
+    engine::Engine::RunFrame();  // Late has started
+    trace.clear();
+    host->StartCoroutine(r());
+    engine::Engine::RunFrame();
+    EXPECT_EQ(trace, (std::vector<std::string>{"late2", "eof2"}));
+}
+
+}  // namespace
