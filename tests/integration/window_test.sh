@@ -10,6 +10,9 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$data"' EXIT
 data=$(mktemp -d)
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+# The display's GL drivers keep allocations to the end of the process; the headless runs
+# check our own leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$game" --log --data-dir "$data" >"$data/out.log" 2>&1 &
 pid=$!
 sleep 3
