@@ -1,0 +1,188 @@
+// The real idlemart-server binary on a loopback port.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <openssl/ssl.h>
+
+#include <nlohmann/json.hpp>
+
+#include "server/GameServer.h"
+#include "server/PurchaseToken.h"
+#include "server/ServerHarness.h"
+
+namespace {
+
+using webtest::ServerProcess;
+
+std::unique_ptr<httplib::SSLClient> Client(const ServerProcess& server) {
+    auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", server.port());
+    client->set_ca_cert_path(server.certFile.c_str());
+    client->enable_server_certificate_verification(true);
+    client->set_connection_timeout(5);
+    client->set_read_timeout(10);
+    return client;
+}
+
+int Status(const httplib::Result& result) {
+    return result ? result->status : -1;
+}
+
+// Writes raw bytes over TLS and returns the first line of the answer.
+std::string RawExchange(const ServerProcess& server, const std::string& bytes) {
+    std::unique_ptr<SSL_CTX, void (*)(SSL_CTX*)> context(SSL_CTX_new(TLS_client_method()),
+                                                         &SSL_CTX_free);
+    SSL_CTX_load_verify_locations(context.get(), server.certFile.c_str(), nullptr);
+    SSL_CTX_set_verify(context.get(), SSL_VERIFY_PEER, nullptr);
+    std::unique_ptr<BIO, void (*)(BIO*)> bio(BIO_new_ssl_connect(context.get()), &BIO_free_all);
+    const std::string address = "127.0.0.1:" + std::to_string(server.port());
+    BIO_set_conn_hostname(bio.get(), address.c_str());
+    if (BIO_do_connect(bio.get()) <= 0) return "connect failed";
+    BIO_write(bio.get(), bytes.data(), static_cast<int>(bytes.size()));
+    char buffer[512] = {};
+    const int n = BIO_read(bio.get(), buffer, sizeof buffer - 1);
+    const std::string answer(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    return answer.substr(0, answer.find("\r\n"));
+}
+
+class ServerProcessTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // The server may close a connection while an oversized request is still being written.
+        signal(SIGPIPE, SIG_IGN);
+        server = std::make_unique<ServerProcess>();
+    }
+    static void TearDownTestSuite() { server.reset(); }
+    static inline std::unique_ptr<ServerProcess> server;
+};
+
+TEST_F(ServerProcessTest, HostileRequestsGet4xxAndTheServerGoesOn) {
+    auto client = Client(*server);
+    const std::string forged = idlemart::server::MakePurchaseToken(
+        "some-other-secret-value", "com.zu.idlemart", "promotion_type0", "GPA.1");
+    const std::string hundredKb(100 * 1024, 'a');
+    const struct {
+        const char* name;
+        std::string target;
+        int low, high;
+    } cases[] = {
+        {"missing parameter",
+         "/billing/"
+         "validation?packageName=com.zu.idlemart&productId=promotion_type0&platform=google",
+         400, 400},
+        {"forged token",
+         "/billing/validation?packageName=com.zu.idlemart&productId=promotion_type0&token=" +
+             forged + "&platform=google",
+         403, 403},
+        {"100 KB query", "/billing/validation?token=" + hundredKb, 400, 499},
+        {"5 KB query", "/main?x=" + std::string(5000, 'b'), 414, 414},
+        {"unknown path", "/../../etc/passwd", 400, 404},
+    };
+    for (const auto& c : cases) {
+        EXPECT_GE(Status(client->Get(c.target.c_str())), c.low) << c.name;
+        EXPECT_LE(Status(client->Get(c.target.c_str())), c.high) << c.name;
+        const auto main = Client(*server)->Get("/main");
+        ASSERT_EQ(Status(main), 200) << "after " << c.name;
+        EXPECT_TRUE(nlohmann::json::parse(main->body).contains("time"));
+    }
+    EXPECT_EQ(Status(client->Post("/main", "x", "text/plain")), 405);
+    httplib::Headers huge = {{"X-Padding", std::string(20000, 'h')}};
+    EXPECT_GE(Status(client->Get("/main", huge)), 400);
+    EXPECT_LT(Status(client->Get("/main", huge)), 500);
+    EXPECT_EQ(RawExchange(*server, "\x01\x02 nonsense\r\n\r\n").substr(0, 12), "HTTP/1.1 400");
+    EXPECT_EQ(Status(Client(*server)->Get("/main")), 200);
+    EXPECT_TRUE(server->running());
+}
+
+TEST_F(ServerProcessTest, ValidTokenIsAcceptedAndEachRequestIsOneLogLine) {
+    const std::string token = idlemart::server::MakePurchaseToken(
+        webtest::kTestSecret, "com.zu.idlemart", "consumable_category1_type2", "GPA.9-9-9");
+    const std::string target =
+        "/billing/validation?packageName=com.zu.idlemart&productId=consumable_category1_type2"
+        "&token=" +
+        httplib::detail::encode_query_param(token) + "&platform=google";
+    const std::string before = server->log();
+    EXPECT_EQ(Status(Client(*server)->Get(target.c_str())), 200);
+    EXPECT_EQ(Status(Client(*server)->Get("/endpoints.json")), 200);
+    std::string after;
+    for (int i = 0; i < 100 && std::count(after.begin(), after.end(), '\n') < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        after = server->log().substr(before.size());
+    }
+    EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), 2) << after;
+    EXPECT_NE(after.find("GET /billing/validation"), std::string::npos);
+    EXPECT_EQ(after.find(token), std::string::npos);  // tokens never reach the log
+}
+
+TEST(ServerProcessOptions, FaultsAndClockOffsetFromTheCommandLine) {
+    ServerProcess server({"--clock-offset", "7200", "--game-version", "2.1.0", "--fault-status",
+                          "validation=503", "--fault-body", "settings=empty"});
+    auto client = Client(server);
+    const auto main = client->Get("/main");
+    ASSERT_EQ(Status(main), 200);
+    const auto json = nlohmann::json::parse(main->body);
+    EXPECT_EQ(json.at("version"), "2.1.0");
+    const auto later = std::chrono::system_clock::now() + std::chrono::hours(2);
+    // Compare up to the minute; a minute boundary in between is the only slack.
+    const std::string expected = idlemart::server::GameServer::FormatTime(later).substr(0, 16);
+    const std::string expectedEarly =
+        idlemart::server::GameServer::FormatTime(later - std::chrono::minutes(1)).substr(0, 16);
+    const std::string got = json.at("time").get<std::string>().substr(0, 16);
+    EXPECT_TRUE(got == expected || got == expectedEarly) << got;
+
+    EXPECT_EQ(Status(client->Get("/billing/validation")), 503);
+    const auto settings = client->Get("/endpoints.json");
+    EXPECT_EQ(Status(settings), 200);
+    EXPECT_TRUE(settings->body.empty());
+    EXPECT_EQ(server.Stop(), 0);  // SIGTERM ends it cleanly
+}
+
+TEST(ServerProcessOptions, RefusesToStartWithoutWhatItNeeds) {
+    webtest::TempDir dir;
+    webtest::MakeSelfSignedCertificate(dir / "cert.pem", dir / "key.pem");
+    webtest::WriteFile(dir / "short", "tiny\n");
+    const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        const char* message;
+    } cases[] = {
+        {"no secret", {"--cert", cert, "--key", key, "--port", "0"}, {}, "secret"},
+        {"short secret",
+         {"--cert", cert, "--key", key, "--port", "0", "--secret-file", (dir / "short").string()},
+         {},
+         "secret"},
+        {"no certificate",
+         {"--key", key, "--port", "0"},
+         {"IDLEMART_SERVER_SECRET=0123456789abcdef0"},
+         "--cert"},
+        {"key is not a key",
+         {"--cert", cert, "--key", cert, "--port", "0"},
+         {"IDLEMART_SERVER_SECRET=0123456789abcdef0"},
+         "certificate"},
+        {"bad fault",
+         {"--cert", cert, "--key", key, "--fault-status", "nowhere=500"},
+         {"IDLEMART_SERVER_SECRET=0123456789abcdef0"},
+         "ENDPOINT"},
+        {"bad port",
+         {"--cert", cert, "--key", key, "--port", "70000"},
+         {"IDLEMART_SERVER_SECRET=0123456789abcdef0"},
+         "port"},
+    };
+    for (const auto& c : cases) {
+        const auto run = webtest::RunServerToEnd(c.args, c.env);
+        EXPECT_NE(run.status, 0) << c.name;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.name << ": " << run.output;
+    }
+}
+
+TEST(ServerProcessOptions, HelpListsTheFlags) {
+    const auto run = webtest::RunServerToEnd({"--help"});
+    EXPECT_EQ(run.status, 0);
+    for (const char* flag : {"--host", "--port", "--cert", "--key", "--secret-file",
+                             "--game-version", "--clock-offset", "--fault-status", "--fault-delay",
+                             "--fault-body", "--bad-version", "--bad-time"}) {
+        EXPECT_NE(run.output.find(flag), std::string::npos) << flag;
+    }
+}
+
+}  // namespace
