@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -99,6 +100,8 @@ int main(int argc, char** argv) {
     cli.add_option("--settings", options.settingsFile, "A JSON file of settings (key: value)")->check(CLI::ExistingFile);
     cli.add_option("--set", options.assignments, "Set a setting, key=value (repeatable)");
     CLI11_PARSE(cli, argc, argv);
+    // A peer that hangs up must fail the request, not end the game.
+    std::signal(SIGPIPE, SIG_IGN);
 
     if (options.log) CUtility::Debug::SetShowLog(true);
     CUtility::Debug::ConfigureFromEnvironment();
