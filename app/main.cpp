@@ -15,6 +15,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/DataDirectory.h"
 #include "platform/app/Settings.h"
+#include "platform/audio/AudioSettings.h"
 #include "platform/loop/Engine.h"
 #include "platform/random/Random.h"
 #include "platform/render/Window.h"
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
 
     const int code = options.headless ? RunHeadless(options) : RunWindow();
     engine::PlayerPrefs::Close();
+    engine::AudioSettings::Shutdown();
     SDL_Quit();
     return code;
 }
