@@ -37,7 +37,8 @@ struct Options {
     std::vector<std::string> assignments;
 };
 
-// Sleeps what is left of the frame when the target frame rate asks for fewer frames than vsync gives.
+// Sleeps what is left of the frame when the target frame rate asks for fewer frames than vsync
+// gives.
 void PaceFrame(std::chrono::steady_clock::time_point frameStart) {
     const int fps = engine::Engine::targetFrameRate();
     if (fps <= 0) return;
@@ -63,8 +64,10 @@ int RunWindow() {
     engine::Engine::Initialize({.headless = false});
     auto window = engine::Window::Open({}, &error);
     if (!window) {
-        std::fprintf(stderr, "idlemart: cannot open a window (%s); run with --headless to play without a display\n",
-                     error.empty() ? "no display" : error.c_str());
+        std::fprintf(
+            stderr,
+            "idlemart: cannot open a window (%s); run with --headless to play without a display\n",
+            error.empty() ? "no display" : error.c_str());
         return 2;
     }
     SceneCatalog::RegisterAll();
@@ -87,18 +90,25 @@ int RunWindow() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App cli{"Idle Mart: an idle shop game. Workers sell, gold buys upgrades, the shop earns while you are away."};
+    CLI::App cli{
+        "Idle Mart: an idle shop game. Workers sell, gold buys upgrades, the shop earns while you "
+        "are away."};
     cli.set_version_flag("--version", std::string(engine::Application::productName()) + " " +
                                           std::string(engine::Application::version()));
     Options options;
-    cli.add_flag("--log", options.log, "Write the game's log to standard error (also IDLEMART_LOG=1)");
-    cli.add_flag("--headless", options.headless, "Run without a window or drawing, with a fixed frame step");
-    cli.add_option("--seconds", options.seconds, "Headless: quit normally after this many seconds of game time")
+    cli.add_flag("--log", options.log,
+                 "Write the game's log to standard error (also IDLEMART_LOG=1)");
+    cli.add_flag("--headless", options.headless,
+                 "Run without a window or drawing, with a fixed frame step");
+    cli.add_option("--seconds", options.seconds,
+                   "Headless: quit normally after this many seconds of game time")
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--seed", options.seed, "Seed the random generator for a reproducible run")
         ->check(CLI::Range(0LL, 4294967295LL));
-    cli.add_option("--data-dir", options.dataDir, "Where the save data lives (default: $XDG_DATA_HOME/idlemart)");
-    cli.add_option("--settings", options.settingsFile, "A JSON file of settings (key: value)")->check(CLI::ExistingFile);
+    cli.add_option("--data-dir", options.dataDir,
+                   "Where the save data lives (default: $XDG_DATA_HOME/idlemart)");
+    cli.add_option("--settings", options.settingsFile, "A JSON file of settings (key: value)")
+        ->check(CLI::ExistingFile);
     cli.add_option("--set", options.assignments, "Set a setting, key=value (repeatable)");
     CLI11_PARSE(cli, argc, argv);
     // A peer that hangs up must fail the request, not end the game.
@@ -114,7 +124,8 @@ int main(int argc, char** argv) {
     }
     for (const auto& assignment : options.assignments) {
         if (!engine::Settings::ParseAssignment(assignment)) {
-            std::fprintf(stderr, "idlemart: --set expects key=value, got '%s'\n", assignment.c_str());
+            std::fprintf(stderr, "idlemart: --set expects key=value, got '%s'\n",
+                         assignment.c_str());
             return 2;
         }
     }

@@ -27,17 +27,23 @@ std::int64_t LocalTicks() {
 
 }  // namespace
 
-float CRoot::timeScale() { return engine::Time::timeScale(); }
-void CRoot::set_timeScale(float scale) { engine::Time::set_timeScale(scale); }
+float CRoot::timeScale() {
+    return engine::Time::timeScale();
+}
+void CRoot::set_timeScale(float scale) {
+    engine::Time::set_timeScale(scale);
+}
 
 void CRoot::init() {
-    if (engine::Camera* camera = _clearCamera.get()) engine::GameObject::DontDestroyOnLoad(&camera->gameObject());
+    if (engine::Camera* camera = _clearCamera.get())
+        engine::GameObject::DontDestroyOnLoad(&camera->gameObject());
 }
 
 void CRoot::Start() {
     engine::Random::InitState(static_cast<std::uint32_t>(LocalTicks() & 0xFFFFFFFFLL));
     engine::Screen::set_runInBackground(_runInBackground);
-    engine::Screen::set_sleepTimeout(_sleepTimeout ? engine::Screen::kSystemSetting : engine::Screen::kNeverSleep);
+    engine::Screen::set_sleepTimeout(_sleepTimeout ? engine::Screen::kSystemSetting
+                                                   : engine::Screen::kNeverSleep);
     engine::Engine::set_targetFrameRate(_targetFps);
     CSceneManager::LoadSceneAsync(_startScene, engine::LoadSceneMode::Single, nullptr, nullptr);
 }

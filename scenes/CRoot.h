@@ -23,7 +23,9 @@ public:
     std::int32_t _targetFps = 0;
 
     // The common prefix of the scene controller classes, "" without a root.
-    static std::string sceneHeader() { return isCreated() ? Instance()->_sceneHeader : std::string(); }
+    static std::string sceneHeader() {
+        return isCreated() ? Instance()->_sceneHeader : std::string();
+    }
     bool runInBackground() const { return _runInBackground; }
     void set_runInBackground(bool v) { _runInBackground = v; }
     bool sleepTimeout() const { return _sleepTimeout; }

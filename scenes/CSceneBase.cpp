@@ -18,7 +18,9 @@ std::string_view CSceneBase::SceneName() const {
     return header <= full.size() ? full.substr(header) : std::string_view();
 }
 
-void CSceneBase::Start() { StartCoroutine(startRoutine()); }
+void CSceneBase::Start() {
+    StartCoroutine(startRoutine());
+}
 
 engine::Routine CSceneBase::startRoutine() {
     Debug::LogFormat("{0} : Start", fullTypeName());
@@ -29,7 +31,8 @@ engine::Routine CSceneBase::startRoutine() {
 
 engine::Routine CSceneBase::Play(engine::Ref<CSceneBase> controller) {
     if (!controller) co_return;
-    if (controller->_routine_playing.isRunning()) controller->StopCoroutine(controller->_routine_playing);
+    if (controller->_routine_playing.isRunning())
+        controller->StopCoroutine(controller->_routine_playing);
     controller->_routine_playing = {};
     float limit = kStartLimitSeconds;
     while (controller && !controller->_isLoaded) {
@@ -37,7 +40,8 @@ engine::Routine CSceneBase::Play(engine::Ref<CSceneBase> controller) {
         limit -= engine::Time::unscaledDeltaTime();
         if (limit < 0) {
             if (controller) {
-                Debug::LogErrorFormat("{0} : Scene 시작 실패 ({1})", controller->fullTypeName(), controller->SceneName());
+                Debug::LogErrorFormat("{0} : Scene 시작 실패 ({1})", controller->fullTypeName(),
+                                      controller->SceneName());
             }
             co_return;
         }

@@ -36,7 +36,8 @@ void CSceneManager::LoadSceneAsync(std::string_view targetSceneName, engine::Loa
     CSceneManager* self = Instance();
     if (!args) Debug::LogWarningFormat("{0} : args is null", kTypeName);
     self->_sceneArgs = std::move(args);
-    self->StartCoroutine(self->loadAsyncRoutine(std::string(targetSceneName), mode, std::move(callback)));
+    self->StartCoroutine(
+        self->loadAsyncRoutine(std::string(targetSceneName), mode, std::move(callback)));
 }
 
 void CSceneManager::LoadScene(std::string_view targetSceneName, engine::LoadSceneMode mode,
@@ -48,7 +49,8 @@ void CSceneManager::LoadScene(std::string_view targetSceneName, engine::LoadScen
 
 void CSceneManager::UnloadSceneAsync(std::string_view sceneName, Callback callback) {
     CSceneManager* self = Instance();
-    self->StartCoroutine(self->unloadRoutine(CRoot::sceneHeader() + std::string(sceneName), std::move(callback)));
+    self->StartCoroutine(
+        self->unloadRoutine(CRoot::sceneHeader() + std::string(sceneName), std::move(callback)));
 }
 
 CSceneBase* CSceneManager::attachController(const std::string& fullName) {
@@ -68,7 +70,8 @@ CSceneBase* CSceneManager::attachController(const std::string& fullName) {
         }
     }
     if (!root) root = engine::GameObject::CreateIn("SceneRoot", scene);
-    if (auto* existing = dynamic_cast<CSceneBase*>(root->GetComponentExact(entry->type))) return existing;
+    if (auto* existing = dynamic_cast<CSceneBase*>(root->GetComponentExact(entry->type)))
+        return existing;
     auto made = entry->factory();
     auto* controller = dynamic_cast<CSceneBase*>(made.get());
     if (!controller) {
@@ -79,7 +82,8 @@ CSceneBase* CSceneManager::attachController(const std::string& fullName) {
     return controller;
 }
 
-engine::Routine CSceneManager::loadAsyncRoutine(std::string target, engine::LoadSceneMode mode, Callback callback) {
+engine::Routine CSceneManager::loadAsyncRoutine(std::string target, engine::LoadSceneMode mode,
+                                                Callback callback) {
     _clearCamera->set_enabled(true);
     const std::string header = CRoot::sceneHeader();
     const std::string fromName = header + _curSceneName;
@@ -96,7 +100,8 @@ engine::Routine CSceneManager::loadAsyncRoutine(std::string target, engine::Load
     }
     engine::Ref<CSceneBase> controller = attachController(fullName);
     if (!controller) co_return;
-    while (controller && !controller->isLoaded()) co_yield CachedYield::WaitForEndOfFrame();
+    while (controller && !controller->isLoaded())
+        co_yield CachedYield::WaitForEndOfFrame();
     if (!controller) co_return;  // the scene went away before it started
     _clearCamera->set_enabled(false);
     _curSceneName = target;
@@ -115,7 +120,8 @@ engine::Routine CSceneManager::loadRoutine(std::string target, engine::LoadScene
     try {
         engine::SceneManager::LoadScene(fullName, mode);
     } catch (const std::exception& e) {
-        Debug::LogErrorFormat("{0} : Scene 이동 실패 ({1} -> {2}) ({3})", kTypeName, fromName, fullName, e.what());
+        Debug::LogErrorFormat("{0} : Scene 이동 실패 ({1} -> {2}) ({3})", kTypeName, fromName,
+                              fullName, e.what());
         co_return;
     }
     // The one-step load completes at the start of the next frame.
@@ -132,7 +138,8 @@ engine::Routine CSceneManager::loadRoutine(std::string target, engine::LoadScene
 engine::Routine CSceneManager::unloadRoutine(std::string fullName, Callback callback) {
     Debug::LogFormat("{0} : Unload scene ({1})", kTypeName, fullName);
     auto operation = engine::SceneManager::UnloadSceneAsync(fullName);
-    while (operation && !operation->isDone()) co_yield nullptr;
+    while (operation && !operation->isDone())
+        co_yield nullptr;
     if (callback) callback(true);
 }
 

@@ -23,7 +23,8 @@ public:
     using Callback = std::function<void(bool)>;
 
     static void LoadSceneAsync(std::string_view targetSceneName, engine::LoadSceneMode mode,
-                               std::shared_ptr<CSceneArgsBase> args = nullptr, Callback callback = nullptr);
+                               std::shared_ptr<CSceneArgsBase> args = nullptr,
+                               Callback callback = nullptr);
     static void LoadScene(std::string_view targetSceneName, engine::LoadSceneMode mode,
                           std::shared_ptr<CSceneArgsBase> args = nullptr);
     static void UnloadSceneAsync(std::string_view sceneName, Callback callback = nullptr);
@@ -45,10 +46,12 @@ protected:
     void init() override;
 
 private:
-    engine::Routine loadAsyncRoutine(std::string target, engine::LoadSceneMode mode, Callback callback);
+    engine::Routine loadAsyncRoutine(std::string target, engine::LoadSceneMode mode,
+                                     Callback callback);
     engine::Routine loadRoutine(std::string target, engine::LoadSceneMode mode);
     engine::Routine unloadRoutine(std::string fullName, Callback callback);
-    // Finds or adds the controller on "SceneRoot" in the loaded scene; none when the class is unknown.
+    // Finds or adds the controller on "SceneRoot" in the loaded scene; none when the class is
+    // unknown.
     CSceneBase* attachController(const std::string& fullName);
 
     engine::Ref<engine::Camera> _clearCamera;

@@ -1,5 +1,9 @@
 #include "scenes/zuSceneGame.h"
 
-engine::Routine zuSceneGame::init() { co_return; }
+engine::Routine zuSceneGame::init() {
+    co_return;
+}
 
-engine::Routine zuSceneGame::sequence() { co_return; }
+engine::Routine zuSceneGame::sequence() {
+    co_return;
+}

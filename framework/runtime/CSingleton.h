@@ -57,7 +57,8 @@ protected:
     // Subclasses that override this call it.
     void OnDestroy() override {
         Debug::LogFormat("{0} : {1}", T::kTypeName, "OnDestroy");
-        for (const auto& child : gameObject().children()) engine::Destroy(child.get());
+        for (const auto& child : gameObject().children())
+            engine::Destroy(child.get());
         if (instance.get() == static_cast<T*>(this)) instance.reset();
     }
 

@@ -41,8 +41,12 @@ void WaitUntilCustom::OnWaitEnded() {
     if (onComplete) onComplete();
 }
 
-const engine::WaitForEndOfFrame* CachedYield::WaitForEndOfFrame() { return &caches().endOfFrame; }
-const engine::WaitForFixedUpdate* CachedYield::WaitForPhysicsStep() { return &caches().physicsStep; }
+const engine::WaitForEndOfFrame* CachedYield::WaitForEndOfFrame() {
+    return &caches().endOfFrame;
+}
+const engine::WaitForFixedUpdate* CachedYield::WaitForPhysicsStep() {
+    return &caches().physicsStep;
+}
 
 const engine::WaitForSeconds* CachedYield::WaitForSeconds(float seconds) {
     auto& cache = caches().seconds;
@@ -56,7 +60,8 @@ const engine::WaitForSecondsRealtime* CachedYield::WaitForSecondsRealtime(float 
     auto& cache = caches().realtime;
     if (auto it = cache.find(seconds); it != cache.end()) return it->second.get();
     if (seconds == 0) return nullptr;
-    auto [it, inserted] = cache.emplace(seconds, std::make_unique<engine::WaitForSecondsRealtime>(seconds));
+    auto [it, inserted] =
+        cache.emplace(seconds, std::make_unique<engine::WaitForSecondsRealtime>(seconds));
     return it->second.get();
 }
 
@@ -90,9 +95,15 @@ WaitUntilCustom* CachedYield::WaitWhile(std::function<bool()> predicate) {
     return WaitUntil([p = std::move(predicate)] { return !p(); });
 }
 
-std::size_t CachedYield::secondsCacheSize() { return caches().seconds.size(); }
-std::size_t CachedYield::realtimeCacheSize() { return caches().realtime.size(); }
-std::size_t CachedYield::waitUntilPoolSize() { return caches().waitUntil.size(); }
+std::size_t CachedYield::secondsCacheSize() {
+    return caches().seconds.size();
+}
+std::size_t CachedYield::realtimeCacheSize() {
+    return caches().realtime.size();
+}
+std::size_t CachedYield::waitUntilPoolSize() {
+    return caches().waitUntil.size();
+}
 const WaitUntilCustom* CachedYield::waitUntilFront() {
     auto& pool = caches().waitUntil;
     return pool.empty() ? nullptr : pool.front().get();

@@ -23,7 +23,9 @@ std::map<std::string, std::string, std::less<>>& values() {
 std::string Settings::EnvironmentName(std::string_view key) {
     std::string name = "IDLEMART_";
     for (char c : key) {
-        name.push_back(c == '.' || c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+        name.push_back(c == '.' || c == '-'
+                           ? '_'
+                           : static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
     }
     return name;
 }
@@ -75,7 +77,9 @@ void Settings::Remove(std::string_view key) {
     if (auto it = map.find(key); it != map.end()) map.erase(it);
 }
 
-void Settings::Clear() { values().clear(); }
+void Settings::Clear() {
+    values().clear();
+}
 
 bool Settings::ParseAssignment(std::string_view assignment) {
     const auto eq = assignment.find('=');
@@ -93,7 +97,8 @@ void Settings::LoadFile(const std::filesystem::path& file) {
     } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error("settings file " + file.string() + ": " + e.what());
     }
-    if (!doc.is_object()) throw std::runtime_error("settings file " + file.string() + ": not a JSON object");
+    if (!doc.is_object())
+        throw std::runtime_error("settings file " + file.string() + ": not a JSON object");
     for (const auto& [key, value] : doc.items()) {
         if (value.is_string()) {
             Set(key, value.get<std::string>());

@@ -46,7 +46,8 @@ void RunHooks(FramePhase phase) {
         if (h.phase == phase) ids.push_back(h.id);
     }
     for (Engine::HookId id : ids) {
-        auto it = std::find_if(hooks.begin(), hooks.end(), [id](const Hook& h) { return h.id == id; });
+        auto it =
+            std::find_if(hooks.begin(), hooks.end(), [id](const Hook& h) { return h.id == id; });
         if (it == hooks.end()) continue;
         auto fn = it->fn;  // the hook may remove itself
         fn();
@@ -73,9 +74,11 @@ void Engine::Initialize(const EngineConfig& config) {
     s.config = config;
     s.paused = false;
     if (config.headless) {
-        const double start = config.simulatedWallStart > 0
-                                 ? config.simulatedWallStart
-                                 : std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        const double start =
+            config.simulatedWallStart > 0
+                ? config.simulatedWallStart
+                : std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+                      .count();
         Clock::UseSimulated(start);
     } else {
         Clock::UseReal();
@@ -119,12 +122,14 @@ void Engine::RunFrame() {
 }
 
 void Engine::RunFrames(int count) {
-    for (int i = 0; i < count; ++i) RunFrame();
+    for (int i = 0; i < count; ++i)
+        RunFrame();
 }
 
 void Engine::RunFor(double seconds) {
     const double end = Time::unscaledTime() + seconds;
-    while (Time::unscaledTime() + 1e-9 < end) RunFrame();
+    while (Time::unscaledTime() + 1e-9 < end)
+        RunFrame();
 }
 
 void Engine::SendApplicationPause(bool paused) {
@@ -135,7 +140,9 @@ void Engine::SendApplicationPause(bool paused) {
     if (!paused) s.lastFrameNow = Clock::Now();
 }
 
-bool Engine::paused() { return state().paused; }
+bool Engine::paused() {
+    return state().paused;
+}
 
 void Engine::SendApplicationQuit() {
     World::Get().SendApplicationQuit();
@@ -143,10 +150,18 @@ void Engine::SendApplicationQuit() {
     World::Get().Reset();
 }
 
-bool Engine::headless() { return state().config.headless; }
-double Engine::fixedStep() { return state().config.fixedStep; }
-int Engine::targetFrameRate() { return state().targetFrameRate; }
-void Engine::set_targetFrameRate(int fps) { state().targetFrameRate = fps; }
+bool Engine::headless() {
+    return state().config.headless;
+}
+double Engine::fixedStep() {
+    return state().config.fixedStep;
+}
+int Engine::targetFrameRate() {
+    return state().targetFrameRate;
+}
+void Engine::set_targetFrameRate(int fps) {
+    state().targetFrameRate = fps;
+}
 
 Engine::HookId Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
     auto& s = state();
@@ -172,6 +187,8 @@ void Engine::EndOutsideWait() {
     if (s.outsideWaits > 0) --s.outsideWaits;
 }
 
-int Engine::outsideWaits() { return state().outsideWaits; }
+int Engine::outsideWaits() {
+    return state().outsideWaits;
+}
 
 }  // namespace engine

@@ -15,7 +15,7 @@ enum class FramePhase {
     PollPlatform,   // input events and answers of web requests, store, ads
     AfterRoutines,  // tweens
     Render,
-    EndOfFrame,     // after end-of-frame routines, before deferred destruction
+    EndOfFrame,  // after end-of-frame routines, before deferred destruction
 };
 
 struct EngineConfig {

@@ -9,7 +9,9 @@ namespace engine {
 Component::Component() = default;
 Component::~Component() = default;
 
-Transform& Component::transform() const { return _gameObject->transform(); }
+Transform& Component::transform() const {
+    return _gameObject->transform();
+}
 
 void Component::set_enabled(bool enabled) {
     if (_enabled == enabled) return;
@@ -17,7 +19,9 @@ void Component::set_enabled(bool enabled) {
     if (_gameObject) World::Get().OnEnabledChanged(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return _enabled && _gameObject && _gameObject->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return _enabled && _gameObject && _gameObject->activeInHierarchy();
+}
 
 Coroutine Component::StartCoroutine(Routine routine) {
     if (!_gameObject || !_gameObject->activeInHierarchy() || !control()->alive) {
@@ -29,9 +33,12 @@ Coroutine Component::StartCoroutine(Routine routine) {
 }
 
 void Component::StopCoroutine(const Coroutine& coroutine) {
-    if (coroutine.task() && coroutine.task()->owner == this) World::Get().scheduler().Stop(coroutine.task());
+    if (coroutine.task() && coroutine.task()->owner == this)
+        World::Get().scheduler().Stop(coroutine.task());
 }
 
-void Component::StopAllCoroutines() { World::Get().scheduler().StopAll(*this); }
+void Component::StopAllCoroutines() {
+    World::Get().scheduler().StopAll(*this);
+}
 
 }  // namespace engine

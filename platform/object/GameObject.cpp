@@ -14,13 +14,19 @@ std::atomic<std::uint64_t> g_nextInstanceId{1};
 }
 
 Object::Object(std::string name)
-    : _name(std::move(name)), _instanceId(g_nextInstanceId++), _control(std::make_shared<ObjectControl>()) {}
+    : _name(std::move(name)),
+      _instanceId(g_nextInstanceId++),
+      _control(std::make_shared<ObjectControl>()) {}
 
-Object::~Object() { _control->alive = false; }
+Object::~Object() {
+    _control->alive = false;
+}
 
 GameObject::GameObject(std::string name, bool rect) : Object(std::move(name)) {
-    if (rect) _transform = std::make_unique<RectTransform>(*this);
-    else _transform = std::make_unique<Transform>(*this);
+    if (rect)
+        _transform = std::make_unique<RectTransform>(*this);
+    else
+        _transform = std::make_unique<Transform>(*this);
 }
 
 GameObject::~GameObject() {
@@ -90,7 +96,8 @@ GameObject* GameObject::Find(std::string_view name) {
 
 void GameObject::DontDestroyOnLoad(GameObject* object) {
     if (!object) return;
-    while (object->_parent) object = object->_parent;
+    while (object->_parent)
+        object = object->_parent;
     World& world = World::Get();
     Scene& persistent = world.persistentScene();
     Scene* from = object->_scene;
@@ -104,11 +111,14 @@ void GameObject::DontDestroyOnLoad(GameObject* object) {
     persistent._roots.push_back(std::move(owned));
 }
 
-bool GameObject::isPersistent() const { return _scene && _scene == &World::Get().persistentScene(); }
+bool GameObject::isPersistent() const {
+    return _scene && _scene == &World::Get().persistentScene();
+}
 
 void GameObject::setSceneRecursive(Scene* scene) {
     _scene = scene;
-    for (auto& child : _children) child->setSceneRecursive(scene);
+    for (auto& child : _children)
+        child->setSceneRecursive(scene);
 }
 
 RectTransform& GameObject::EnsureRectTransform() {
@@ -148,10 +158,13 @@ void GameObject::refreshActiveInHierarchy() {
     if (now == _activeInHierarchy) return;
     _activeInHierarchy = now;
     World& world = World::Get();
-    if (now) world.OnBecameActive(*this);
-    else world.OnBecameInactive(*this);
+    if (now)
+        world.OnBecameActive(*this);
+    else
+        world.OnBecameInactive(*this);
     // Index loop: hooks may add children.
-    for (std::size_t i = 0; i < _children.size(); ++i) _children[i]->refreshActiveInHierarchy();
+    for (std::size_t i = 0; i < _children.size(); ++i)
+        _children[i]->refreshActiveInHierarchy();
 }
 
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
@@ -161,14 +174,17 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     World& w = World::Get();
     std::unique_ptr<GameObject> owned;
     auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
-        auto it = std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
+        auto it = std::find_if(list.begin(), list.end(),
+                               [this](const auto& p) { return p.get() == this; });
         if (it != list.end()) {
             owned = std::move(*it);
             list.erase(it);
         }
     };
-    if (_parent) take(_parent->_children);
-    else if (_scene) take(_scene->_roots);
+    if (_parent)
+        take(_parent->_children);
+    else if (_scene)
+        take(_scene->_roots);
     if (!owned) return;
     _parent = newParent;
     if (newParent) {
@@ -233,6 +249,8 @@ void GameObject::SetSiblingIndex(std::size_t index) {
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(owned));
 }
 
-void GameObject::SetAsLastSibling() { SetSiblingIndex(static_cast<std::size_t>(-1)); }
+void GameObject::SetAsLastSibling() {
+    SetSiblingIndex(static_cast<std::size_t>(-1));
+}
 
 }  // namespace engine

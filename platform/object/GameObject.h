@@ -102,8 +102,10 @@ public:
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !_activeInHierarchy) return;
-        for (T* t : GetComponents<T>()) out.push_back(t);
-        for (const auto& child : _children) child->GetComponentsInChildren<T>(out, includeInactive);
+        for (T* t : GetComponents<T>())
+            out.push_back(t);
+        for (const auto& child : _children)
+            child->GetComponentsInChildren<T>(out, includeInactive);
     }
     template <class T>
     T* GetComponentInParent() const {

@@ -51,8 +51,8 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* object) : _object(object), _control(object ? object->control() : nullptr) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : Ref(static_cast<T*>(other.get())) {}
 
     T* get() const { return _control && _control->alive ? _object : nullptr; }
     T* operator->() const { return get(); }

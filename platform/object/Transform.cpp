@@ -82,7 +82,8 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
     const Rect r = rect();
     return {TransformPoint({r.x, r.y, 0}), TransformPoint({r.x, r.y + r.height, 0}),
-            TransformPoint({r.x + r.width, r.y + r.height, 0}), TransformPoint({r.x + r.width, r.y, 0})};
+            TransformPoint({r.x + r.width, r.y + r.height, 0}),
+            TransformPoint({r.x + r.width, r.y, 0})};
 }
 
 Rect RectTransform::worldRect() const {

@@ -24,7 +24,8 @@ public:
 
     template <class T>
     static void Register(std::string name) {
-        entries().insert_or_assign(std::move(name), Entry{std::type_index(typeid(T)), [] { return std::make_unique<T>(); }});
+        entries().insert_or_assign(std::move(name), Entry{std::type_index(typeid(T)),
+                                                          [] { return std::make_unique<T>(); }});
     }
     static const Entry* Find(std::string_view name) {
         auto& map = entries();

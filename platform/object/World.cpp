@@ -21,7 +21,8 @@ void World::invoke(Component& c, const char* hook, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        Log::Write(LogLevel::Exception, std::string(c.fullTypeName()) + "." + hook + ": " + e.what());
+        Log::Write(LogLevel::Exception,
+                   std::string(c.fullTypeName()) + "." + hook + ": " + e.what());
     }
 }
 
@@ -61,7 +62,8 @@ void World::OnComponentAdded(Component& c) {
     if (!c.gameObject().activeInHierarchy()) return;
     c._awoken = true;
     invoke(c, "Awake", [&] { c.Awake(); });
-    if (c._enabled && !c.destroyRequested() && c.gameObject().activeInHierarchy() && !c._enabledCalled) {
+    if (c._enabled && !c.destroyRequested() && c.gameObject().activeInHierarchy() &&
+        !c._enabledCalled) {
         c._enabledCalled = true;
         invoke(c, "OnEnable", [&] { c.OnEnable(); });
     }
@@ -70,7 +72,8 @@ void World::OnComponentAdded(Component& c) {
 void World::OnBecameActive(GameObject& object) {
     // Copy: hooks may add components.
     std::vector<Component*> components;
-    for (auto& c : object._components) components.push_back(c.get());
+    for (auto& c : object._components)
+        components.push_back(c.get());
     for (Component* c : components) {
         if (!object.activeInHierarchy()) return;
         if (c->destroyRequested()) continue;
@@ -87,7 +90,8 @@ void World::OnBecameActive(GameObject& object) {
 
 void World::OnBecameInactive(GameObject& object) {
     std::vector<Component*> components;
-    for (auto& c : object._components) components.push_back(c.get());
+    for (auto& c : object._components)
+        components.push_back(c.get());
     for (Component* c : components) {
         _scheduler.StopAll(*c);
         if (c->_enabledCalled) {
@@ -111,17 +115,21 @@ void World::OnEnabledChanged(Component& c) {
 
 void World::OnParentChanged(GameObject& object) {
     std::vector<Component*> components;
-    for (auto& c : object._components) components.push_back(c.get());
+    for (auto& c : object._components)
+        components.push_back(c.get());
     for (Component* c : components) {
-        if (c->_awoken && !c->destroyRequested()) invoke(*c, "OnTransformParentChanged", [&] { c->OnTransformParentChanged(); });
+        if (c->_awoken && !c->destroyRequested())
+            invoke(*c, "OnTransformParentChanged", [&] { c->OnTransformParentChanged(); });
     }
-    for (std::size_t i = 0; i < object._children.size(); ++i) OnParentChanged(*object._children[i]);
+    for (std::size_t i = 0; i < object._children.size(); ++i)
+        OnParentChanged(*object._children[i]);
 }
 
 void World::RunStarts() {
     for (std::size_t i = 0; i < _components.size(); ++i) {
         Component* c = _components[i];
-        if (!c || c->_started || !c->_awoken || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
+        if (!c || c->_started || !c->_awoken || c->destroyRequested() || !c->isActiveAndEnabled())
+            continue;
         c->_started = true;
         invoke(*c, "Start", [&] { c->Start(); });
     }
@@ -175,7 +183,8 @@ void World::ProcessDestroyed() {
         }
     }
     std::erase(_components, nullptr);
-    for (std::size_t i = 0; i < _components.size(); ++i) _components[i]->_registryIndex = i;
+    for (std::size_t i = 0; i < _components.size(); ++i)
+        _components[i]->_registryIndex = i;
 }
 
 void World::unregister(Component& c) {
@@ -215,7 +224,8 @@ void World::DestroyNow(Object& object) {
     if (auto* c = dynamic_cast<Component*>(&object)) {
         GameObject& owner = c->gameObject();
         destroyComponent(*c);
-        std::erase_if(owner._components, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        std::erase_if(owner._components,
+                      [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         return;
     }
     auto* go = dynamic_cast<GameObject*>(&object);
@@ -227,20 +237,25 @@ void World::DestroyNow(Object& object) {
     // Detach and free the whole tree.
     std::unique_ptr<GameObject> owned;
     auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
-        auto it = std::find_if(list.begin(), list.end(), [go](const auto& p) { return p.get() == go; });
+        auto it =
+            std::find_if(list.begin(), list.end(), [go](const auto& p) { return p.get() == go; });
         if (it != list.end()) {
             owned = std::move(*it);
             list.erase(it);
         }
     };
-    if (go->_parent) take(go->_parent->_children);
-    else if (go->_scene) take(go->_scene->_roots);
+    if (go->_parent)
+        take(go->_parent->_children);
+    else if (go->_scene)
+        take(go->_scene->_roots);
 }
 
 void World::Reset() {
     _scheduler.Clear();
-    for (auto& s : _scenes) s->_loaded = false;
-    while (!_scenes.empty()) UnloadScene(*_scenes.back());
+    for (auto& s : _scenes)
+        s->_loaded = false;
+    while (!_scenes.empty())
+        UnloadScene(*_scenes.back());
     if (_persistent) {
         while (!_persistent->_roots.empty()) {
             std::unique_ptr<GameObject> root = std::move(_persistent->_roots.back());

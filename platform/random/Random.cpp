@@ -34,8 +34,12 @@ void Random::FixSeed(std::uint32_t seed) {
     state().fixed = true;
 }
 
-void Random::ReleaseFixedSeed() { state().fixed = false; }
-bool Random::seedFixed() { return state().fixed; }
+void Random::ReleaseFixedSeed() {
+    state().fixed = false;
+}
+bool Random::seedFixed() {
+    return state().fixed;
+}
 
 std::uint32_t Random::NextUInt() {
     auto& s = state();
@@ -47,9 +51,13 @@ std::uint32_t Random::NextUInt() {
     return s.w;
 }
 
-float Random::value() { return static_cast<float>(NextUInt() & 0x7FFFFF) / static_cast<float>(0x7FFFFF); }
+float Random::value() {
+    return static_cast<float>(NextUInt() & 0x7FFFFF) / static_cast<float>(0x7FFFFF);
+}
 
-float Random::Range(float min, float max) { return min + (max - min) * value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;

@@ -40,7 +40,8 @@ public:
     void Dispose() {
         auto items = std::move(_items);
         _items.clear();
-        for (auto& item : items) item.Dispose();
+        for (auto& item : items)
+            item.Dispose();
     }
     std::size_t size() const { return _items.size(); }
     ~CompositeDisposable() { Dispose(); }

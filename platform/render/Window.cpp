@@ -7,8 +7,12 @@
 
 namespace engine {
 
-void Window::WindowDeleter::operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-void Window::RendererDeleter::operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+void Window::WindowDeleter::operator()(SDL_Window* w) const {
+    SDL_DestroyWindow(w);
+}
+void Window::RendererDeleter::operator()(SDL_Renderer* r) const {
+    SDL_DestroyRenderer(r);
+}
 
 std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -25,8 +29,9 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* er
         return nullptr;
     }
     std::unique_ptr<Window> window(new Window());
-    window->_window.reset(SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                           config.width, config.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    window->_window.reset(SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                           SDL_WINDOWPOS_CENTERED, config.width, config.height,
+                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window->_window) {
         if (error) *error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -34,7 +39,9 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* er
     }
     Uint32 flags = SDL_RENDERER_ACCELERATED | (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     window->_renderer.reset(SDL_CreateRenderer(window->_window.get(), -1, flags));
-    if (!window->_renderer) window->_renderer.reset(SDL_CreateRenderer(window->_window.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!window->_renderer)
+        window->_renderer.reset(
+            SDL_CreateRenderer(window->_window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!window->_renderer) {
         if (error) *error = SDL_GetError();
         return nullptr;
@@ -64,7 +71,8 @@ bool Window::PollEvents() {
                     _minimised = true;
                     if (!Screen::runInBackground()) Engine::SendApplicationPause(true);
                 }
-                if ((event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN) &&
+                if ((event.window.event == SDL_WINDOWEVENT_RESTORED ||
+                     event.window.event == SDL_WINDOWEVENT_SHOWN) &&
                     _minimised) {
                     _minimised = false;
                     Engine::SendApplicationPause(false);

@@ -5,8 +5,9 @@
 //       for (;;) {
 //           co_yield CUtility::CachedYield::WaitForSeconds(0.5f);  // a YieldInstruction*
 //           co_yield nullptr;                                     // the next frame
-//           co_yield Fade(label);                                 // a nested routine, run to its end
-//           co_yield someStartedCoroutine;                        // a routine started elsewhere
+//           co_yield Fade(label);                                 // a nested routine, run to its
+//           end co_yield someStartedCoroutine;                        // a routine started
+//           elsewhere
 //       }
 //   }
 //

@@ -9,14 +9,19 @@
 
 namespace engine {
 
-bool Coroutine::isRunning() const { return _task && !_task->finished; }
+bool Coroutine::isRunning() const {
+    return _task && !_task->finished;
+}
 
-Scheduler::~Scheduler() { Clear(); }
+Scheduler::~Scheduler() {
+    Clear();
+}
 
 void Scheduler::destroyFrames(RoutineTask& task) {
     if (task.wait.kind == Routine::Yielded::Kind::Instruction && task.wait.instruction &&
         task.wait.instruction->kind() == YieldInstruction::Kind::Custom) {
-        const_cast<CustomYieldInstruction*>(static_cast<const CustomYieldInstruction*>(task.wait.instruction))
+        const_cast<CustomYieldInstruction*>(
+            static_cast<const CustomYieldInstruction*>(task.wait.instruction))
             ->OnWaitEnded();
     }
     // Innermost first: a parent's locals may refer to what the child holds.
@@ -64,8 +69,10 @@ void Scheduler::Clear() {
     auto tasks = std::move(_tasks);
     _tasks.clear();
     for (auto& task : tasks) {
-        if (!task->running) destroyFrames(*task);
-        else task->stopRequested = true;
+        if (!task->running)
+            destroyFrames(*task);
+        else
+            task->stopRequested = true;
     }
 }
 
@@ -80,7 +87,8 @@ void Scheduler::step(RoutineTask& task) {
                 try {
                     std::rethrow_exception(error);
                 } catch (const std::exception& e) {
-                    Log::Write(LogLevel::Exception, std::string("routine stopped by an exception: ") + e.what());
+                    Log::Write(LogLevel::Exception,
+                               std::string("routine stopped by an exception: ") + e.what());
                 } catch (...) {
                     Log::Write(LogLevel::Exception, "routine stopped by an unknown exception");
                 }
@@ -103,8 +111,8 @@ void Scheduler::step(RoutineTask& task) {
             continue;  // nothing to wait for
         }
         task.wait = std::move(yielded);
-        const bool realtime = task.wait.instruction &&
-                              task.wait.instruction->kind() == YieldInstruction::Kind::SecondsRealtime;
+        const bool realtime = task.wait.instruction && task.wait.instruction->kind() ==
+                                                           YieldInstruction::Kind::SecondsRealtime;
         task.waitStart = realtime ? Time::realtimeSinceStartup() : Time::time();
         task.waitFrame = Time::frameCount();
         break;
@@ -116,8 +124,10 @@ void Scheduler::step(RoutineTask& task) {
 bool Scheduler::ready(RoutineTask& task, Phase phase) {
     using Kind = Routine::Yielded::Kind;
     const auto& wait = task.wait;
-    if (wait.kind == Kind::Started) return phase == Phase::Frame && (!wait.started || wait.started->finished);
-    if (wait.kind == Kind::NextFrame) return phase == Phase::Frame && Time::frameCount() > task.waitFrame;
+    if (wait.kind == Kind::Started)
+        return phase == Phase::Frame && (!wait.started || wait.started->finished);
+    if (wait.kind == Kind::NextFrame)
+        return phase == Phase::Frame && Time::frameCount() > task.waitFrame;
     if (wait.kind != Kind::Instruction || !wait.instruction) return phase == Phase::Frame;
     switch (wait.instruction->kind()) {
         case YieldInstruction::Kind::EndOfFrame:
@@ -132,12 +142,14 @@ bool Scheduler::ready(RoutineTask& task, Phase phase) {
         case YieldInstruction::Kind::SecondsRealtime: {
             if (phase != Phase::Frame) return false;
             const auto* w = static_cast<const WaitForSecondsRealtime*>(wait.instruction);
-            return Time::realtimeSinceStartup() - task.waitStart >= static_cast<double>(w->seconds());
+            return Time::realtimeSinceStartup() - task.waitStart >=
+                   static_cast<double>(w->seconds());
         }
         case YieldInstruction::Kind::Custom: {
             if (phase != Phase::Frame) return false;
             // Shared wait objects are const for routines; polling is the one mutation allowed.
-            auto* w = const_cast<CustomYieldInstruction*>(static_cast<const CustomYieldInstruction*>(wait.instruction));
+            auto* w = const_cast<CustomYieldInstruction*>(
+                static_cast<const CustomYieldInstruction*>(wait.instruction));
             if (w->keepWaiting()) return false;
             task.wait = {};
             w->OnWaitEnded();
@@ -162,8 +174,12 @@ void Scheduler::resume(Phase phase) {
     compact();
 }
 
-void Scheduler::ResumeFrame() { resume(Phase::Frame); }
-void Scheduler::ResumeEndOfFrame() { resume(Phase::EndOfFrame); }
+void Scheduler::ResumeFrame() {
+    resume(Phase::Frame);
+}
+void Scheduler::ResumeEndOfFrame() {
+    resume(Phase::EndOfFrame);
+}
 
 void Scheduler::compact() {
     std::erase_if(_tasks, [](const std::shared_ptr<RoutineTask>& t) { return t->finished; });

@@ -44,7 +44,8 @@ private:
 // Real time: unaffected by the time scale.
 class WaitForSecondsRealtime final : public YieldInstruction {
 public:
-    explicit WaitForSecondsRealtime(float seconds) : YieldInstruction(Kind::SecondsRealtime), _seconds(seconds) {}
+    explicit WaitForSecondsRealtime(float seconds)
+        : YieldInstruction(Kind::SecondsRealtime), _seconds(seconds) {}
     float seconds() const { return _seconds; }
 
 private:

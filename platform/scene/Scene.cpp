@@ -10,7 +10,8 @@ Scene::~Scene() = default;
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> out;
     out.reserve(_roots.size());
-    for (const auto& r : _roots) out.push_back(r.get());
+    for (const auto& r : _roots)
+        out.push_back(r.get());
     return out;
 }
 

@@ -50,7 +50,8 @@ public:
         World& world = World::Get();
         auto it = state().registry.find(load.name);
         if (load.mode == LoadSceneMode::Single) {
-            while (!world.scenes().empty()) world.UnloadScene(*world.scenes().back());
+            while (!world.scenes().empty())
+                world.UnloadScene(*world.scenes().back());
         }
         Scene* previous = world.activeScene();
         Scene& scene = world.CreateScene(load.name);
@@ -61,34 +62,45 @@ public:
             try {
                 it->second.builder(scene);
             } catch (const std::exception& e) {
-                Log::Write(LogLevel::Exception, "scene " + load.name + ": builder failed: " + e.what());
+                Log::Write(LogLevel::Exception,
+                           "scene " + load.name + ": builder failed: " + e.what());
             }
         }
-        if (load.mode == LoadSceneMode::Additive && previous && previous->isLoaded()) world.SetActiveScene(previous);
+        if (load.mode == LoadSceneMode::Additive && previous && previous->isLoaded())
+            world.SetActiveScene(previous);
     }
 };
 
 void SceneManager::Register(std::string name, Builder builder, int loadFrames) {
-    state().registry.insert_or_assign(std::move(name), Registration{std::move(builder), std::max(1, loadFrames)});
+    state().registry.insert_or_assign(std::move(name),
+                                      Registration{std::move(builder), std::max(1, loadFrames)});
 }
 
-bool SceneManager::IsRegistered(std::string_view name) { return state().registry.contains(name); }
+bool SceneManager::IsRegistered(std::string_view name) {
+    return state().registry.contains(name);
+}
 
-void SceneManager::ClearRegistrations() { state().registry.clear(); }
+void SceneManager::ClearRegistrations() {
+    state().registry.clear();
+}
 
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name,
+                                                             LoadSceneMode mode) {
     auto it = state().registry.find(name);
     if (it == state().registry.end()) {
-        Log::Error("Scene '" + std::string(name) + "' couldn't be loaded because it has not been registered");
+        Log::Error("Scene '" + std::string(name) +
+                   "' couldn't be loaded because it has not been registered");
         return nullptr;
     }
     auto op = std::make_shared<AsyncOperation>();
-    state().loads.push_back({std::string(name), mode, op, it->second.loadFrames, it->second.loadFrames});
+    state().loads.push_back(
+        {std::string(name), mode, op, it->second.loadFrames, it->second.loadFrames});
     return op;
 }
 
 void SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
-    if (!IsRegistered(name)) throw std::invalid_argument("Scene '" + std::string(name) + "' has not been registered");
+    if (!IsRegistered(name))
+        throw std::invalid_argument("Scene '" + std::string(name) + "' has not been registered");
     auto op = std::make_shared<AsyncOperation>();
     state().loads.push_back({std::string(name), mode, op, 1, 1});
 }
@@ -100,9 +112,15 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view 
     return op;
 }
 
-Scene* SceneManager::GetActiveScene() { return World::Get().activeScene(); }
-Scene* SceneManager::GetSceneByName(std::string_view name) { return World::Get().FindScene(name); }
-int SceneManager::sceneCount() { return static_cast<int>(World::Get().scenes().size()); }
+Scene* SceneManager::GetActiveScene() {
+    return World::Get().activeScene();
+}
+Scene* SceneManager::GetSceneByName(std::string_view name) {
+    return World::Get().FindScene(name);
+}
+int SceneManager::sceneCount() {
+    return static_cast<int>(World::Get().scenes().size());
+}
 
 void SceneManager::ProcessPending() {
     auto& s = state();
@@ -110,8 +128,8 @@ void SceneManager::ProcessPending() {
     std::vector<PendingLoad> finishing;
     for (auto it = s.loads.begin(); it != s.loads.end();) {
         if (--it->framesLeft > 0) {
-            it->operation->_progress =
-                0.9f * static_cast<float>(it->framesTotal - it->framesLeft) / static_cast<float>(it->framesTotal);
+            it->operation->_progress = 0.9f * static_cast<float>(it->framesTotal - it->framesLeft) /
+                                       static_cast<float>(it->framesTotal);
             ++it;
             continue;
         }

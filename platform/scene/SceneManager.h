@@ -36,7 +36,8 @@ public:
     static void ClearRegistrations();
 
     // nullptr, with an error logged, when no scene of that name is registered.
-    static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name, LoadSceneMode mode);
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name,
+                                                          LoadSceneMode mode);
     // Completes at the start of the next frame. Throws std::invalid_argument for an unknown name.
     static void LoadScene(std::string_view name, LoadSceneMode mode);
     // nullptr when no loaded scene has that name.

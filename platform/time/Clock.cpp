@@ -41,7 +41,9 @@ void Clock::UseReal() {
     s.realStart = std::chrono::steady_clock::now();
 }
 
-Clock::Mode Clock::mode() { return state().mode; }
+Clock::Mode Clock::mode() {
+    return state().mode;
+}
 
 double Clock::Now() {
     const auto& s = state();
@@ -64,8 +66,10 @@ void Clock::Step(double seconds) {
 void Clock::AdvanceWallClock(double seconds) {
     if (seconds <= 0) return;
     auto& s = state();
-    if (s.mode == Mode::Simulated) s.simulatedNow += seconds;
-    else s.awayOffset += seconds;
+    if (s.mode == Mode::Simulated)
+        s.simulatedNow += seconds;
+    else
+        s.awayOffset += seconds;
 }
 
 void Stopwatch::Start() {

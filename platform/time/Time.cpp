@@ -6,7 +6,9 @@
 
 namespace engine {
 
-double Time::realtimeSinceStartup() { return Clock::Now() - _startupNow; }
+double Time::realtimeSinceStartup() {
+    return Clock::Now() - _startupNow;
+}
 
 void Time::BeginFrame(double unscaledSeconds) {
     const double capped = std::min(unscaledSeconds, static_cast<double>(_maximumDeltaTime));

@@ -10,20 +10,23 @@ namespace {
 const std::string kGame = std::string(IDLEMART_BINARY_DIR) + "/app/idlemart";
 
 std::filesystem::path TempDataDir(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() / (std::string("idlemart-it-") + name + "-" + std::to_string(getpid()));
+    auto dir = std::filesystem::temp_directory_path() /
+               (std::string("idlemart-it-") + name + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     return dir;
 }
 
 TEST(HeadlessGame, StartsThroughIntroIntoGameAndQuits) {
     const auto dir = TempDataDir("start");
-    const ProcessResult run =
-        RunProcess({kGame, "--headless", "--seconds", "5", "--log", "--seed", "7", "--data-dir", dir.string()});
+    const ProcessResult run = RunProcess({kGame, "--headless", "--seconds", "5", "--log", "--seed",
+                                          "7", "--data-dir", dir.string()});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     const std::string& out = run.output;
-    const auto toIntro = out.find("info: CUtility.Scene.CSceneManager : Load scene (zuSceneRoot -> zuSceneIntro) (");
+    const auto toIntro =
+        out.find("info: CUtility.Scene.CSceneManager : Load scene (zuSceneRoot -> zuSceneIntro) (");
     const auto introStart = out.find("info: zuSceneIntro : Start");
-    const auto toGame = out.find("info: CUtility.Scene.CSceneManager : Load scene (zuSceneIntro -> zuSceneGame) (");
+    const auto toGame =
+        out.find("info: CUtility.Scene.CSceneManager : Load scene (zuSceneIntro -> zuSceneGame) (");
     const auto gameStart = out.find("info: zuSceneGame : Start");
     ASSERT_NE(toIntro, std::string::npos) << out;
     ASSERT_NE(introStart, std::string::npos) << out;
@@ -39,7 +42,8 @@ TEST(HeadlessGame, StartsThroughIntroIntoGameAndQuits) {
 
 TEST(HeadlessGame, SilentWithoutLogAndRejectsBadFlags) {
     const auto dir = TempDataDir("quiet");
-    const ProcessResult quiet = RunProcess({kGame, "--headless", "--seconds", "1", "--data-dir", dir.string()});
+    const ProcessResult quiet =
+        RunProcess({kGame, "--headless", "--seconds", "1", "--data-dir", dir.string()});
     EXPECT_EQ(quiet.exitCode, 0);
     EXPECT_EQ(quiet.output.find("Load scene"), std::string::npos) << quiet.output;
     const ProcessResult bad = RunProcess({kGame, "--headless", "--seconds", "-3"});

@@ -35,7 +35,8 @@ public:
 protected:
     engine::Routine init() override {
         g_trace->push_back("alpha init");
-        for (int i = 0; i < initFrames; ++i) co_yield nullptr;
+        for (int i = 0; i < initFrames; ++i)
+            co_yield nullptr;
         g_trace->push_back("alpha init done");
     }
     engine::Routine sequence() override {
@@ -89,7 +90,8 @@ protected:
         g_trace = nullptr;
     }
     void RunUntil(const std::function<bool()>& done, int limit = 600) {
-        for (int i = 0; i < limit && !done(); ++i) engine::Engine::RunFrame();
+        for (int i = 0; i < limit && !done(); ++i)
+            engine::Engine::RunFrame();
     }
 };
 
@@ -104,10 +106,12 @@ TEST_F(SceneManagerTest, AsyncLoadRunsInitCallbackThenSequenceInOrder) {
         trace.push_back("callback");
     });
     EXPECT_TRUE(CSceneManager::Instance()->clearCamera()->enabled());
-    RunUntil([&] { return CSceneManager::curScene() && CSceneManager::curScene()->isSequenceComplete(); });
+    RunUntil([&] {
+        return CSceneManager::curScene() && CSceneManager::curScene()->isSequenceComplete();
+    });
     EXPECT_TRUE(called);
-    EXPECT_EQ(trace, (std::vector<std::string>{"alpha init", "alpha init done", "callback", "alpha sequence",
-                                               "alpha sequence done"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"alpha init", "alpha init done", "callback",
+                                               "alpha sequence", "alpha sequence done"}));
     EXPECT_EQ(CSceneManager::curSceneName(), "Alpha");
     auto* alpha = dynamic_cast<zuSceneAlpha*>(CSceneManager::curScene());
     ASSERT_NE(alpha, nullptr);
@@ -116,7 +120,8 @@ TEST_F(SceneManagerTest, AsyncLoadRunsInitCallbackThenSequenceInOrder) {
     ASSERT_NE(taken, nullptr);
     EXPECT_EQ(taken->number, 42);
     EXPECT_FALSE(CSceneManager::Instance()->clearCamera()->enabled());
-    EXPECT_TRUE(log.contains("info: CUtility.Scene.CSceneManager : Load scene (zuSceneRoot -> zuSceneAlpha) ("));
+    EXPECT_TRUE(log.contains(
+        "info: CUtility.Scene.CSceneManager : Load scene (zuSceneRoot -> zuSceneAlpha) ("));
     EXPECT_TRUE(log.contains("info: zuSceneAlpha : Start"));
     // The controller placed in the scene was used, not a second one.
     engine::Scene* scene = engine::SceneManager::GetSceneByName("zuSceneAlpha");
@@ -138,10 +143,12 @@ TEST_F(SceneManagerTest, MissingArgsWarnAndMissingClassStopsTheSwitch) {
     CUtility::Debug::SetShowLog(true);
     LogCapture log;
     bool called = false;
-    CSceneManager::LoadSceneAsync("Orphan", engine::LoadSceneMode::Single, nullptr, [&](bool) { called = true; });
+    CSceneManager::LoadSceneAsync("Orphan", engine::LoadSceneMode::Single, nullptr,
+                                  [&](bool) { called = true; });
     engine::Engine::RunFrames(20);
     EXPECT_TRUE(log.contains("warning: CUtility.Scene.CSceneManager : args is null"));
-    EXPECT_TRUE(log.contains("error: CUtility.Scene.CSceneManager : 존재하지 않는 타입 (zuSceneOrphan)"));
+    EXPECT_TRUE(
+        log.contains("error: CUtility.Scene.CSceneManager : 존재하지 않는 타입 (zuSceneOrphan)"));
     EXPECT_FALSE(called);
     EXPECT_EQ(CSceneManager::curSceneName(), "Root");
     EXPECT_TRUE(CSceneManager::Instance()->clearCamera()->enabled());
@@ -188,8 +195,9 @@ TEST_F(SceneManagerTest, OneStepLoadGivesUpWhenInitTakesLongerThanFifteenSeconds
     CUtility::Debug::SetShowLog(true);
     LogCapture log;
     engine::SceneManager::Register("zuSceneAlpha", [](engine::Scene&) {
-        engine::GameObject::Create("SceneRoot")->AddConfigured<zuSceneAlpha>(
-            [](zuSceneAlpha& a) { a.initFrames = 60 * 20; });
+        engine::GameObject::Create("SceneRoot")->AddConfigured<zuSceneAlpha>([](zuSceneAlpha& a) {
+            a.initFrames = 60 * 20;
+        });
     });
     CSceneManager::LoadScene("Alpha", engine::LoadSceneMode::Single);
     engine::Engine::RunFor(16.0);

@@ -11,7 +11,9 @@
 
 class EngineTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Engine::Initialize({.headless = true, .simulatedWallStart = 1.7e9}); }
+    void SetUp() override {
+        engine::Engine::Initialize({.headless = true, .simulatedWallStart = 1.7e9});
+    }
     void TearDown() override { engine::Engine::Shutdown(); }
 };
 
@@ -21,8 +23,8 @@ public:
     LogCapture() {
         engine::Log::SetSink(
             [](engine::LogLevel level, std::string_view message, void* user) {
-                static_cast<LogCapture*>(user)->lines.push_back(std::string(engine::Log::LevelName(level)) + ": " +
-                                                                std::string(message));
+                static_cast<LogCapture*>(user)->lines.push_back(
+                    std::string(engine::Log::LevelName(level)) + ": " + std::string(message));
             },
             this);
     }

@@ -63,7 +63,8 @@ TEST_F(ClockTest, PendingOutsideAnswerKeepsHeadlessLoopBehindWallTime) {
         engine::OutsideWait wait;
         Engine::RunFrames(12);  // 0.2 s of simulated time
     }
-    const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double real =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(real, 0.19);
     EXPECT_EQ(Engine::outsideWaits(), 0);
 }

@@ -58,10 +58,11 @@ TEST_F(LifecycleTest, HooksRunInEngineOrder) {
     engine::Engine::SendApplicationPause(true);
     engine::Engine::SendApplicationPause(false);
     engine::Destroy(go);
-    EXPECT_EQ(events, (std::vector<std::string>{"r.Pause", "r.Resume"}));  // destruction is deferred
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"r.Pause", "r.Resume"}));  // destruction is deferred
     engine::Engine::RunFrame();
-    EXPECT_EQ(events, (std::vector<std::string>{"r.Pause", "r.Resume", "r.Update", "r.LateUpdate", "r.OnDisable",
-                                                "r.OnDestroy"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"r.Pause", "r.Resume", "r.Update", "r.LateUpdate",
+                                                "r.OnDisable", "r.OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectDefersAwakeUntilActivated) {
@@ -72,7 +73,8 @@ TEST_F(LifecycleTest, InactiveObjectDefersAwakeUntilActivated) {
     EXPECT_TRUE(events.empty());
     go->SetActive(true);
     engine::Engine::RunFrame();
-    EXPECT_EQ(events, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update",
+                                                "r.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, ActivationFollowsAncestors) {
@@ -137,7 +139,8 @@ TEST_F(LifecycleTest, DestroyedParentTakesChildren) {
     engine::Destroy(parent);
     engine::Engine::RunFrame();
     EXPECT_FALSE(childRef);
-    EXPECT_EQ(events, (std::vector<std::string>{"c.Start", "c.Update", "c.LateUpdate", "c.OnDisable", "c.OnDestroy"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"c.Start", "c.Update", "c.LateUpdate",
+                                                "c.OnDisable", "c.OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, FindAndHierarchyQueries) {
@@ -194,7 +197,8 @@ TEST_F(LifecycleTest, PersistentObjectsSurviveSingleSceneLoad) {
     EXPECT_NE(GameObject::Find("keeper"), nullptr);
     EXPECT_NE(GameObject::Find("fromTwo"), nullptr);
     EXPECT_TRUE(keeper->isPersistent());
-    EXPECT_EQ(engine::SceneManager::LoadSceneAsync("Nowhere", engine::LoadSceneMode::Single), nullptr);
+    EXPECT_EQ(engine::SceneManager::LoadSceneAsync("Nowhere", engine::LoadSceneMode::Single),
+              nullptr);
 }
 
 TEST_F(LifecycleTest, AdditiveLoadKeepsSceneAndUnloadRemovesIt) {

@@ -11,7 +11,8 @@ protected:
     void TearDown() override { Random::ReleaseFixedSeed(); }
     static std::vector<std::uint32_t> Draw(int n) {
         std::vector<std::uint32_t> out;
-        for (int i = 0; i < n; ++i) out.push_back(Random::NextUInt());
+        for (int i = 0; i < n; ++i)
+            out.push_back(Random::NextUInt());
         return out;
     }
 };

@@ -92,7 +92,8 @@ TEST_F(SchedulerTest, NestedRoutineRunsToItsEndBeforeParentGoesOn) {
     host->StartCoroutine(Parent(trace));
     EXPECT_EQ(trace, (std::vector<std::string>{"parent start", "child start"}));
     engine::Engine::RunFrame();
-    EXPECT_EQ(trace, (std::vector<std::string>{"parent start", "child start", "child end", "parent after child"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"parent start", "child start", "child end",
+                                               "parent after child"}));
 }
 
 TEST_F(SchedulerTest, WaitingForAStartedRoutineEndsWhenItEndsOrItsOwnerDies) {
@@ -133,8 +134,10 @@ TEST_F(SchedulerTest, DeactivatingOrDestroyingTheOwnerDestroysTheFrame) {
         int steps = 0;
         owner->StartCoroutine(Guarded(destroyed, steps));
         engine::Engine::RunFrames(2);
-        if (destroy) engine::Destroy(&owner->gameObject());
-        else owner->gameObject().SetActive(false);
+        if (destroy)
+            engine::Destroy(&owner->gameObject());
+        else
+            owner->gameObject().SetActive(false);
         engine::Engine::RunFrame();
         EXPECT_TRUE(destroyed);  // locals' destructors ran
         const int at = steps;
@@ -189,7 +192,9 @@ TEST_F(SchedulerTest, ExceptionEndsTheRoutineAndParentsAndIsLogged) {
 TEST_F(SchedulerTest, EndOfFrameWaitResumesAfterLateUpdateInTheSameFrame) {
     struct Late : engine::Component {
         std::vector<std::string>* trace;
-        void LateUpdate() override { trace->push_back("late" + std::to_string(engine::Time::frameCount())); }
+        void LateUpdate() override {
+            trace->push_back("late" + std::to_string(engine::Time::frameCount()));
+        }
     };
     auto* late = host->gameObject().AddComponent<Late>();
     late->trace = &trace;

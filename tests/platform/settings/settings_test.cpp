@@ -40,7 +40,8 @@ TEST_F(SettingsTest, AssignmentsAndFiles) {
     const auto dir = std::filesystem::temp_directory_path() / "idlemart-settings-test";
     std::filesystem::create_directories(dir);
     {
-        std::ofstream(dir / "good.json") << R"({"web.port": 443, "web.use_certificate": false, "name": "x"})";
+        std::ofstream(dir / "good.json")
+            << R"({"web.port": 443, "web.use_certificate": false, "name": "x"})";
         std::ofstream(dir / "bad.json") << R"({"nested": {"a": 1}})";
         std::ofstream(dir / "broken.json") << "{";
     }
