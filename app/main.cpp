@@ -15,6 +15,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/DataDirectory.h"
 #include "platform/app/Settings.h"
+#include "platform/app/SystemLanguage.h"
 #include "platform/audio/AudioSettings.h"
 #include "platform/loop/Engine.h"
 #include "platform/random/Random.h"
@@ -34,6 +35,7 @@ struct Options {
     long long seed = -1;
     std::string dataDir;
     std::string settingsFile;
+    std::string language;
     std::vector<std::string> assignments;
 };
 
@@ -107,6 +109,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0LL, 4294967295LL));
     cli.add_option("--data-dir", options.dataDir,
                    "Where the save data lives (default: $XDG_DATA_HOME/idlemart)");
+    cli.add_option(
+        "--lang", options.language,
+        "The device language, as ko, en, ja, zh_CN, zh_TW (default: from the environment)");
     cli.add_option("--settings", options.settingsFile, "A JSON file of settings (key: value)")
         ->check(CLI::ExistingFile);
     cli.add_option("--set", options.assignments, "Set a setting, key=value (repeatable)");
@@ -128,6 +133,10 @@ int main(int argc, char** argv) {
                          assignment.c_str());
             return 2;
         }
+    }
+    if (!options.language.empty() && !engine::SetSystemLanguageFromName(options.language)) {
+        std::fprintf(stderr, "idlemart: unknown language '%s'\n", options.language.c_str());
+        return 2;
     }
     if (options.seed >= 0) engine::Random::FixSeed(static_cast<std::uint32_t>(options.seed));
     if (options.headless) {

@@ -23,6 +23,12 @@ int ParseNumber(std::string_view text, std::string_view format) {
     return value;
 }
 
+std::size_t CharacterCount(std::string_view utf8) {
+    std::size_t n = 0;
+    for (const char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return n;
+}
+
 }  // namespace
 
 void FormatCompositeTo(std::string& out, std::string_view format, std::span<const FormatArg> args) {
@@ -68,10 +74,12 @@ void FormatCompositeTo(std::string& out, std::string_view format, std::span<cons
         if (index < 0 || static_cast<std::size_t>(index) >= args.size()) Fail(format, "index past the arguments");
         piece.clear();
         args[static_cast<std::size_t>(index)].write(piece, args[static_cast<std::size_t>(index)].value, spec);
+        // Alignment counts characters, not bytes, so Korean text pads like any other.
         const std::size_t width = static_cast<std::size_t>(std::abs(alignment));
-        if (alignment > 0 && piece.size() < width) out.append(width - piece.size(), ' ');
+        const std::size_t length = alignment == 0 ? 0 : CharacterCount(piece);
+        if (alignment > 0 && length < width) out.append(width - length, ' ');
         out += piece;
-        if (alignment < 0 && piece.size() < width) out.append(width - piece.size(), ' ');
+        if (alignment < 0 && length < width) out.append(width - length, ' ');
         i = close;
     }
 }
