@@ -1,5 +1,6 @@
 #include "scenes/SceneCatalog.h"
 
+#include "framework/text/TextContainer.h"
 #include "platform/object/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
@@ -27,6 +28,8 @@ void RegisterAll() {
             r._sleepTimeout = false;
             r._targetFps = kTargetFps;
         });
+        // The player's texts, loaded before any panel asks for one.
+        CUtility::TextContainer::Instance();
     });
     engine::SceneManager::Register(std::string(zuSceneIntro::kTypeName), [](engine::Scene&) {});
     engine::SceneManager::Register(std::string(zuSceneGame::kTypeName), [](engine::Scene&) {});
