@@ -311,6 +311,14 @@ engine::Routine CAudioPlayer::startRoutine(engine::Ref<Source> source, Category 
     }
 }
 
+void CAudioPlayer::markPaused(const Source& source, bool paused) {
+    if (auto entry = _isPaused.find(source.instanceId()); entry != _isPaused.end()) {
+        entry->second = paused;
+    } else {
+        Debug::LogWarningFormat("{0} : 일시정지 여부가 없습니다.", kTypeName);
+    }
+}
+
 void CAudioPlayer::pause(Category category, std::string_view tag, float fadeOutTime,
                          Callback callbackOrNull) {
     trace("pause");
@@ -319,11 +327,7 @@ void CAudioPlayer::pause(Category category, std::string_view tag, float fadeOutT
         Invoke(callbackOrNull);
         return;
     }
-    if (auto entry = _isPaused.find(source->instanceId()); entry != _isPaused.end()) {
-        entry->second = true;
-    } else {
-        Debug::LogWarningFormat("{0} : 일시정지 여부가 없습니다.", kTypeName);
-    }
+    markPaused(*source, true);
     if (fadeOutTime > 0) {
         const std::string faderTag = getCombinedTag(category, tag);
         takeFader(faderTag).callback = std::move(callbackOrNull);
@@ -345,11 +349,7 @@ void CAudioPlayer::unPause(Category category, std::string_view tag, float fadeIn
         Invoke(callbackOrNull);
         return;
     }
-    if (auto entry = _isPaused.find(source->instanceId()); entry != _isPaused.end()) {
-        entry->second = false;
-    } else {
-        Debug::LogWarningFormat("{0} : 일시정지 여부가 없습니다.", kTypeName);
-    }
+    markPaused(*source, false);
     source->set_volume(0.0f);
     source->UnPause();
     const float target = getVolume(category);

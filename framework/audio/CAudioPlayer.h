@@ -245,6 +245,7 @@ private:
     engine::Routine startRoutine(engine::Ref<Source> source, Category category, std::string tag,
                                  float delay, float fadeInTime, bool isOneShot, float startTime,
                                  float endTime, Callback onStartOrNull, Callback callbackOrNull);
+    void markPaused(const Source& source, bool paused);
     void pause(Category category, std::string_view tag, float fadeOutTime, Callback callbackOrNull);
     void unPause(Category category, std::string_view tag, float fadeInTime,
                  Callback callbackOrNull);
