@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -14,20 +15,24 @@ namespace engine {
 
 namespace {
 
+// Hooks stay in place while they run: a hook may add or remove hooks, itself included.
 struct Hook {
     Engine::HookId id;
     FramePhase phase;
     std::function<void()> fn;
+    bool removed = false;
 };
 
 struct State {
     EngineConfig config;
-    std::vector<Hook> hooks;
+    std::vector<std::unique_ptr<Hook>> hooks;
     Engine::HookId nextHook = 1;
     bool paused = false;
     int targetFrameRate = -1;
     double lastFrameNow = 0;
     int outsideWaits = 0;
+    int runningHooks = 0;
+    bool removedHooks = false;
     // Pairs the simulated clock with the steady clock while outside answers are pending.
     double anchorSimulated = 0;
     std::chrono::steady_clock::time_point anchorReal;
@@ -39,18 +44,18 @@ State& state() {
 }
 
 void RunHooks(FramePhase phase) {
-    // Index loop over a snapshot of ids: a hook may add or remove hooks.
-    auto& hooks = state().hooks;
-    std::vector<Engine::HookId> ids;
-    for (const auto& h : hooks) {
-        if (h.phase == phase) ids.push_back(h.id);
+    // Index loop: hooks added meanwhile run from the next frame on; removed ones are skipped
+    // and swept after the pass. No allocation on the way.
+    auto& s = state();
+    ++s.runningHooks;
+    const std::size_t count = s.hooks.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Hook& hook = *s.hooks[i];
+        if (hook.phase == phase && !hook.removed) hook.fn();
     }
-    for (Engine::HookId id : ids) {
-        auto it =
-            std::find_if(hooks.begin(), hooks.end(), [id](const Hook& h) { return h.id == id; });
-        if (it == hooks.end()) continue;
-        auto fn = it->fn;  // the hook may remove itself
-        fn();
+    if (--s.runningHooks == 0 && s.removedHooks) {
+        std::erase_if(s.hooks, [](const std::unique_ptr<Hook>& h) { return h->removed; });
+        s.removedHooks = false;
     }
 }
 
@@ -166,12 +171,20 @@ void Engine::set_targetFrameRate(int fps) {
 Engine::HookId Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
     auto& s = state();
     const HookId id = s.nextHook++;
-    s.hooks.push_back({id, phase, std::move(hook)});
+    s.hooks.push_back(std::make_unique<Hook>(Hook{id, phase, std::move(hook)}));
     return id;
 }
 
 void Engine::RemoveFrameHook(HookId id) {
-    std::erase_if(state().hooks, [id](const Hook& h) { return h.id == id; });
+    auto& s = state();
+    for (auto& h : s.hooks) {
+        if (h->id == id) h->removed = true;
+    }
+    if (s.runningHooks > 0) {
+        s.removedHooks = true;  // one may be running: sweep after the pass
+        return;
+    }
+    std::erase_if(s.hooks, [](const std::unique_ptr<Hook>& h) { return h->removed; });
 }
 
 void Engine::BeginOutsideWait() {
