@@ -60,13 +60,15 @@ TEST_F(IdleFrameTest, SteadyFramesDoNotAllocate) {
 
 TEST_F(IdleFrameTest, HooksMayRemoveThemselvesAndAddOthers) {
     int first = 0, second = 0;
-    engine::Engine::HookId self = 0;
+    engine::Engine::HookId self = 0, added = 0;
     self = engine::Engine::AddFrameHook(engine::FramePhase::PollPlatform, [&] {
         ++first;
         engine::Engine::RemoveFrameHook(self);
-        engine::Engine::AddFrameHook(engine::FramePhase::PollPlatform, [&] { ++second; });
+        added = engine::Engine::AddFrameHook(engine::FramePhase::PollPlatform, [&] { ++second; });
     });
     engine::Engine::RunFrames(3);
+    // Hooks outlive the engine's runs: the added one refers to this test's locals.
+    engine::Engine::RemoveFrameHook(added);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 2);  // added during frame 1, runs from frame 2 on
 }
