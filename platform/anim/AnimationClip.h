@@ -1,0 +1,29 @@
+#pragma once
+// One animation: its length, whether it loops, and the sprites it shows over time on the
+// sprite renderer at `spritePath` (a child path from the animator's object; "" = that object).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/Sprite.h"
+
+namespace engine {
+
+struct SpriteKey {
+    float time = 0;  // seconds from the clip's start
+    std::shared_ptr<Sprite> sprite;
+};
+
+struct AnimationClip {
+    std::string name;
+    float length = 1;  // seconds
+    bool loop = true;
+    std::string spritePath;
+    std::vector<SpriteKey> sprites;  // ordered by time
+
+    // The sprite shown `seconds` into the clip (looped or held at the end), or nullptr.
+    std::shared_ptr<Sprite> SpriteAt(float seconds) const;
+};
+
+}  // namespace engine

@@ -1,0 +1,264 @@
+#include "platform/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/log/Log.h"
+#include "platform/loop/Engine.h"
+#include "platform/object/GameObject.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/time/Time.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::string_view kTypeName = "engine.Animator";
+constexpr std::size_t kNoState = static_cast<std::size_t>(-1);
+
+std::vector<Animator*>& running() {
+    static std::vector<Animator*> list;
+    return list;
+}
+
+void StepAll() {
+    // Stepping sets sprites only; no hook can add or remove animators meanwhile.
+    for (Animator* animator : running()) {
+        const float dt = animator->updateMode == Animator::UpdateMode::UnscaledTime
+                             ? Time::unscaledDeltaTime()
+                             : Time::deltaTime();
+        animator->Step(dt);
+    }
+}
+
+void EnsureHook() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    Engine::AddFrameHook(FramePhase::AfterRoutines, [] { StepAll(); });
+}
+
+}  // namespace
+
+int Animator::StringToHash(std::string_view name) {
+    return static_cast<int>(std::hash<std::string_view>{}(name)&0x7FFFFFFF);
+}
+
+void Animator::Awake() {
+    Rebind();
+}
+
+void Animator::OnEnable() {
+    EnsureHook();
+    running().push_back(this);
+    if (!keepStateOnDisable) Rebind();
+}
+
+void Animator::OnDisable() {
+    std::erase(running(), this);
+}
+
+void Animator::set_controller(std::shared_ptr<const AnimatorController> controller) {
+    _controller = std::move(controller);
+    Rebind();
+}
+
+void Animator::Rebind() {
+    _values.clear();
+    _state = kNoState;
+    _seconds = 0;
+    _lastSprite = nullptr;
+    if (!_controller) return;
+    for (const auto& p : _controller->parameters())
+        _values.push_back({&p, p.defaultValue});
+    if (const AnimatorState* s = _controller->defaultState()) {
+        enter(static_cast<std::size_t>(s - _controller->states().data()), 0);
+    }
+}
+
+Animator::ParameterValue* Animator::findParameter(std::string_view name,
+                                                  AnimatorParameterType type) {
+    return const_cast<ParameterValue*>(std::as_const(*this).findParameter(name, type));
+}
+
+const Animator::ParameterValue* Animator::findParameter(std::string_view name,
+                                                        AnimatorParameterType type) const {
+    for (const auto& v : _values) {
+        if (v.parameter->name == name && v.parameter->type == type) return &v;
+    }
+    Log::Warning(std::string(kTypeName) + " : parameter '" + std::string(name) +
+                 "' does not exist on '" + gameObject().name() + "'");
+    return nullptr;
+}
+
+void Animator::SetTrigger(std::string_view name) {
+    if (auto* v = findParameter(name, AnimatorParameterType::Trigger)) v->value = 1;
+}
+void Animator::ResetTrigger(std::string_view name) {
+    if (auto* v = findParameter(name, AnimatorParameterType::Trigger)) v->value = 0;
+}
+void Animator::SetBool(std::string_view name, bool value) {
+    if (auto* v = findParameter(name, AnimatorParameterType::Bool)) v->value = value ? 1.0f : 0.0f;
+}
+bool Animator::GetBool(std::string_view name) const {
+    const auto* v = findParameter(name, AnimatorParameterType::Bool);
+    return v && v->value != 0;
+}
+void Animator::SetFloat(std::string_view name, float value) {
+    if (auto* v = findParameter(name, AnimatorParameterType::Float)) v->value = value;
+}
+float Animator::GetFloat(std::string_view name) const {
+    const auto* v = findParameter(name, AnimatorParameterType::Float);
+    return v ? v->value : 0.0f;
+}
+void Animator::SetInteger(std::string_view name, int value) {
+    if (auto* v = findParameter(name, AnimatorParameterType::Int))
+        v->value = static_cast<float>(value);
+}
+int Animator::GetInteger(std::string_view name) const {
+    const auto* v = findParameter(name, AnimatorParameterType::Int);
+    return v ? static_cast<int>(v->value) : 0;
+}
+
+const AnimatorState* Animator::currentState() const {
+    if (!_controller || _state >= _controller->states().size()) return nullptr;
+    return &_controller->states()[_state];
+}
+
+void Animator::enter(std::size_t stateIndex, float seconds) {
+    _state = stateIndex;
+    _seconds = seconds;
+    applySprite();
+}
+
+void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+    if (layer != 0 || !_controller) return;
+    const AnimatorState* s = _controller->FindState(stateName);
+    if (!s) {
+        Log::Warning(std::string(kTypeName) + " : no state '" + std::string(stateName) + "'");
+        return;
+    }
+    enter(static_cast<std::size_t>(s - _controller->states().data()),
+          normalizedTime * s->clip.length);
+}
+
+bool Animator::conditionsMet(const AnimatorTransition& transition) const {
+    for (const auto& c : transition.conditions) {
+        const ParameterValue* v = nullptr;
+        for (const auto& candidate : _values) {
+            if (candidate.parameter->name == c.parameter) v = &candidate;
+        }
+        if (!v) return false;
+        switch (c.mode) {
+            case AnimatorConditionMode::If:
+                if (v->value == 0) return false;
+                break;
+            case AnimatorConditionMode::IfNot:
+                if (v->value != 0) return false;
+                break;
+            case AnimatorConditionMode::Greater:
+                if (!(v->value > c.threshold)) return false;
+                break;
+            case AnimatorConditionMode::Less:
+                if (!(v->value < c.threshold)) return false;
+                break;
+            case AnimatorConditionMode::Equals:
+                if (v->value != c.threshold) return false;
+                break;
+            case AnimatorConditionMode::NotEqual:
+                if (v->value == c.threshold) return false;
+                break;
+        }
+    }
+    return true;
+}
+
+void Animator::consumeTriggers(const AnimatorTransition& transition) {
+    for (const auto& c : transition.conditions) {
+        for (auto& v : _values) {
+            if (v.parameter->name == c.parameter &&
+                v.parameter->type == AnimatorParameterType::Trigger)
+                v.value = 0;
+        }
+    }
+}
+
+bool Animator::tryTransition() {
+    const AnimatorState* state = currentState();
+    if (!state) return false;
+    const float length = state->clip.length;
+    const float normalized = length > 0 ? _seconds / length : 1.0f;
+    // Any-state transitions first, then the current state's, in the order they were added.
+    const AnimatorTransition* taken = nullptr;
+    for (int pass = 0; pass < 2 && !taken; ++pass) {
+        for (const auto& t : _controller->transitions()) {
+            const bool anyState = t.from.empty();
+            if ((pass == 0) != anyState) continue;
+            if (!anyState && t.from != state->name) continue;
+            if (anyState && !t.canTransitionToSelf && t.to == state->name) continue;
+            if (t.conditions.empty() && !t.hasExitTime) continue;  // would fire forever
+            if (t.hasExitTime && normalized < t.exitTime) continue;
+            if (!conditionsMet(t)) continue;
+            taken = &t;
+            break;
+        }
+    }
+    if (!taken) return false;
+    const AnimatorState* next = _controller->FindState(taken->to);
+    consumeTriggers(*taken);
+    if (!next) return false;
+    // Leaving at an exit time carries the time past it into the next state.
+    const float carried =
+        taken->hasExitTime && length > 0 ? std::max(0.0f, _seconds - taken->exitTime * length) : 0;
+    enter(static_cast<std::size_t>(next - _controller->states().data()), carried);
+    return true;
+}
+
+void Animator::Step(float dt) {
+    const AnimatorState* state = currentState();
+    if (!state) return;
+    // Before advancing (a trigger set this frame starts its state now), and after (a state
+    // that reached its exit time this frame hands over in the same frame).
+    if (tryTransition()) state = currentState();
+    _seconds += dt * speed * state->speed;
+    tryTransition();
+    applySprite();
+}
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+    AnimatorStateInfo info;
+    const AnimatorState* state = currentState();
+    if (layer != 0 || !state) return info;
+    info.name = state->name;
+    info.shortNameHash = StringToHash(state->name);
+    info.length = state->clip.length;
+    info.loop = state->clip.loop;
+    info.speed = state->speed * speed;
+    info.normalizedTime = state->clip.length > 0 ? _seconds / state->clip.length : 1.0f;
+    return info;
+}
+
+bool Animator::HasState(int layer, int stateHash) const {
+    if (layer != 0 || !_controller) return false;
+    return std::any_of(
+        _controller->states().begin(), _controller->states().end(),
+        [stateHash](const AnimatorState& s) { return StringToHash(s.name) == stateHash; });
+}
+
+void Animator::applySprite() {
+    const AnimatorState* state = currentState();
+    if (!state || state->clip.sprites.empty()) return;
+    std::shared_ptr<Sprite> sprite = state->clip.SpriteAt(_seconds);
+    if (sprite.get() == _lastSprite) return;
+    GameObject* target = state->clip.spritePath.empty()
+                             ? &gameObject()
+                             : gameObject().FindChild(state->clip.spritePath);
+    if (!target) return;
+    if (auto* renderer = target->GetComponent<SpriteRenderer>()) {
+        renderer->sprite = sprite;
+        _lastSprite = sprite.get();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+#pragma once
+// Runs an animator controller on an object: one layer (layer 0), its current state, the
+// parameters, and the sprites of the playing clip. Animators advance once per frame after the
+// routines (game time, or real time with UpdateMode::UnscaledTime). A trigger set during a
+// frame is taken by that frame's step, and a state that reaches its exit time hands over in
+// the same step, so at the end of the frame the state they lead to is current. A trigger no
+// transition takes stays set until one does (or ResetTrigger).
+//
+// Becoming enabled again starts over from the default state with the parameters at their
+// defaults (unless keepStateOnDisable), so a pooled actor comes back fresh.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/anim/AnimatorController.h"
+#include "platform/anim/AnimatorStateInfo.h"
+#include "platform/object/Component.h"
+
+namespace engine {
+
+class Animator : public Component {
+public:
+    enum class UpdateMode { Normal, UnscaledTime };
+
+    std::string_view fullTypeName() const override { return "engine.Animator"; }
+
+    static int StringToHash(std::string_view name);
+
+    const std::shared_ptr<const AnimatorController>& controller() const { return _controller; }
+    // Starts the controller's default state.
+    void set_controller(std::shared_ptr<const AnimatorController> controller);
+
+    float speed = 1;
+    UpdateMode updateMode = UpdateMode::Normal;
+    bool keepStateOnDisable = false;
+
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    void SetBool(std::string_view name, bool value);
+    bool GetBool(std::string_view name) const;
+    void SetFloat(std::string_view name, float value);
+    float GetFloat(std::string_view name) const;
+    void SetInteger(std::string_view name, int value);
+    int GetInteger(std::string_view name) const;
+
+    // Switches to a state at once, at a normalized time. Layer 0 only.
+    void Play(std::string_view stateName, int layer = 0, float normalizedTime = 0);
+    // There is no recorded playback here to leave: the state machine stays as it is.
+    void StopPlayback() {}
+    // Back to the default state with default parameters.
+    void Rebind();
+
+    // Layer 0; another layer answers an empty state (no name, not looping, time 0).
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+    bool HasState(int layer, int stateHash) const;
+
+    // One step of dt seconds (already scaled); the frame loop calls it for every enabled animator.
+    void Step(float dt);
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    struct ParameterValue {
+        const AnimatorParameter* parameter;
+        float value;
+    };
+    ParameterValue* findParameter(std::string_view name, AnimatorParameterType type);
+    const ParameterValue* findParameter(std::string_view name, AnimatorParameterType type) const;
+    const AnimatorState* currentState() const;
+    void enter(std::size_t stateIndex, float seconds);
+    bool tryTransition();
+    bool conditionsMet(const AnimatorTransition& transition) const;
+    void consumeTriggers(const AnimatorTransition& transition);
+    void applySprite();
+
+    std::shared_ptr<const AnimatorController> _controller;
+    std::vector<ParameterValue> _values;
+    std::size_t _state = static_cast<std::size_t>(-1);
+    float _seconds = 0;  // into the current state
+    const Sprite* _lastSprite = nullptr;
+};
+
+}  // namespace engine

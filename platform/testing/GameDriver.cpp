@@ -1,0 +1,312 @@
+#include "platform/testing/GameDriver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "platform/app/Screen.h"
+#include "platform/loop/Engine.h"
+#include "platform/object/World.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/Clock.h"
+#include "platform/time/Time.h"
+#include "platform/ui/EventData.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/InputEvent.h"
+#include "platform/ui/RectUtility.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+
+namespace engine {
+
+namespace {
+
+GameDriver::Outcome Fail(std::string detail) {
+    return {false, std::move(detail)};
+}
+GameDriver::Outcome Pass(std::string detail) {
+    return {true, std::move(detail)};
+}
+
+std::string Point(Vector2 p) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "(%.1f, %.1f)", p.x, p.y);
+    return buffer;
+}
+
+std::vector<GameObject*> Roots() {
+    std::vector<GameObject*> roots;
+    World& world = World::Get();
+    for (const auto& scene : world.scenes()) {
+        for (GameObject* root : scene->GetRootGameObjects())
+            roots.push_back(root);
+    }
+    for (GameObject* root : world.persistentScene().GetRootGameObjects())
+        roots.push_back(root);
+    return roots;
+}
+
+bool IsSelfOrAncestor(std::uint64_t handlerId, const GameObject& target) {
+    for (const GameObject* o = &target; o; o = o->parent()) {
+        if (o->instanceId() == handlerId) return true;
+    }
+    return false;
+}
+
+// The point of the slider's drag area where a normalized value lies, on the screen.
+Vector2 SliderPoint(const ui::Slider& slider, float normalized, const Camera* camera) {
+    RectTransform& area = slider.dragArea();
+    const Rect r = area.rect();
+    const float t = slider.reversed() ? 1 - normalized : normalized;
+    Vector2 local = r.center();
+    if (slider.axis() == 0)
+        local.x = r.x + t * r.width;
+    else
+        local.y = r.y + t * r.height;
+    return ui::RectUtility::WorldToScreen(camera, area.TransformPoint(local));
+}
+
+}  // namespace
+
+GameObject* GameDriver::Find(std::string_view pathOrName) const {
+    const auto slash = pathOrName.find('/');
+    const std::string_view rootName = pathOrName.substr(0, slash);
+    for (GameObject* root : Roots()) {
+        if (root->destroyRequested() || root->name() != rootName) continue;
+        if (slash == std::string_view::npos) return root;
+        if (GameObject* found = root->FindChild(pathOrName.substr(slash + 1))) return found;
+    }
+    if (slash == std::string_view::npos) return GameObject::Find(pathOrName);
+    return nullptr;
+}
+
+bool GameDriver::IsShown(std::string_view pathOrName) const {
+    const GameObject* object = Find(pathOrName);
+    return object && object->activeInHierarchy();
+}
+
+std::optional<Rect> GameDriver::ScreenRect(std::string_view pathOrName) const {
+    const GameObject* object = Find(pathOrName);
+    if (!object || !object->rectTransform()) return std::nullopt;
+    ui::UiSystem::UpdateLayout();
+    return ui::RectUtility::ScreenRect(*object->rectTransform(),
+                                       ui::RectUtility::EventCameraFor(*object));
+}
+
+std::optional<std::string> GameDriver::ReadText(std::string_view pathOrName) const {
+    const GameObject* object = Find(pathOrName);
+    if (!object) return std::nullopt;
+    const ui::Text* text = object->GetComponent<ui::Text>();
+    if (!text) text = object->GetComponentInChildren<ui::Text>(true);
+    if (!text) return std::nullopt;
+    return text->text();
+}
+
+std::optional<Vector2> GameDriver::pressPoint(const GameObject& target, std::string_view name,
+                                              Outcome& failure) const {
+    if (!target.activeInHierarchy()) {
+        failure = Fail("'" + std::string(name) + "' is not shown");
+        return std::nullopt;
+    }
+    const RectTransform* rect = target.rectTransform();
+    if (!rect) {
+        failure = Fail("'" + std::string(name) + "' has no layout rectangle");
+        return std::nullopt;
+    }
+    // Where the last drawn frame shows it.
+    ui::UiSystem::UpdateLayout();
+    const Vector2 centre =
+        ui::RectUtility::ScreenRect(*rect, ui::RectUtility::EventCameraFor(target)).center();
+    const Rect screen{0, 0, static_cast<float>(Screen::width()),
+                      static_cast<float>(Screen::height())};
+    if (!screen.Contains(centre)) {
+        failure = Fail("'" + std::string(name) + "' is off the screen at " + Point(centre));
+        return std::nullopt;
+    }
+    return centre;
+}
+
+std::string GameDriver::describeAt(Vector2 screen) const {
+    ui::EventSystem* es = ui::EventSystem::current();
+    if (!es) return "there is no event system";
+    if (es->pointerInputBlocked()) return "pointer input is blocked";
+    ui::PointerEventData data(es);
+    data.position = screen;
+    std::vector<ui::RaycastResult> hits;
+    es->RaycastAll(data, hits);
+    if (hits.empty()) return "nothing takes the pointer at " + Point(screen);
+    return "'" + hits.front().gameObject->path() + "' is on top at " + Point(screen);
+}
+
+GameDriver::Outcome GameDriver::Click(std::string_view pathOrName) {
+    const std::string name(pathOrName);
+    GameObject* target = Find(pathOrName);
+    if (!target) return Fail("no object '" + name + "'");
+    const std::uint64_t targetId = target->instanceId();
+    Outcome failure;
+    const auto at = pressPoint(*target, name, failure);
+    if (!at) return failure;
+    Ref<ui::EventSystem> es = ui::EventSystem::current();
+    if (!es) return Fail("there is no event system");
+    const std::uint64_t before = es->lastClick().serial;
+
+    InputQueue::Push(InputEvent::PointerDown(*at, _pointerId));
+    Engine::RunFrame();
+    InputQueue::Push(InputEvent::PointerUp(*at, _pointerId));
+    Engine::RunFrame();
+
+    if (!es) return Fail("the event system went away during the click on '" + name + "'");
+    const auto& click = es->lastClick();
+    target = Find(pathOrName);
+    if (click.serial == before) return Fail("'" + name + "' was not clicked: " + describeAt(*at));
+    const bool reached =
+        click.targetId == targetId || (target && IsSelfOrAncestor(click.targetId, *target));
+    if (!reached) {
+        const std::string other =
+            click.target ? click.target->path() : std::string("an object now gone");
+        return Fail("the click at " + Point(*at) + " went to '" + other + "', not '" + name + "'");
+    }
+    if (!click.used) return Fail("'" + name + "' did not act on the click (not interactable)");
+    return Pass("clicked '" + name + "' at " + Point(*at));
+}
+
+GameDriver::Outcome GameDriver::Drag(std::string_view pathOrName, Vector2 screenDelta, int steps) {
+    const std::string name(pathOrName);
+    GameObject* target = Find(pathOrName);
+    if (!target) return Fail("no object '" + name + "'");
+    Outcome failure;
+    const auto at = pressPoint(*target, name, failure);
+    if (!at) return failure;
+    Ref<ui::EventSystem> es = ui::EventSystem::current();
+    if (!es) return Fail("there is no event system");
+    const std::uint64_t before = es->lastBeginDrag().serial;
+    steps = steps < 1 ? 1 : steps;
+
+    InputQueue::Push(InputEvent::PointerDown(*at, _pointerId));
+    Engine::RunFrame();
+    for (int i = 1; i <= steps; ++i) {
+        InputQueue::Push(InputEvent::PointerMove(
+            *at + screenDelta * (static_cast<float>(i) / steps), _pointerId));
+        Engine::RunFrame();
+    }
+    InputQueue::Push(InputEvent::PointerUp(*at + screenDelta, _pointerId));
+    Engine::RunFrame();
+
+    if (!es) return Fail("the event system went away during the drag on '" + name + "'");
+    const auto& drag = es->lastBeginDrag();
+    if (drag.serial == before) return Fail("no drag started on '" + name + "': " + describeAt(*at));
+    target = Find(pathOrName);
+    if (!target || !IsSelfOrAncestor(drag.targetId, *target)) {
+        const std::string other =
+            drag.target ? drag.target->path() : std::string("an object now gone");
+        return Fail("the drag went to '" + other + "', not '" + name + "' or a handler above it");
+    }
+    return Pass("dragged '" + name + "' by " + Point(screenDelta) + " (handled by '" +
+                (drag.target ? drag.target->path() : std::string()) + "')");
+}
+
+GameDriver::Outcome GameDriver::DragSlider(std::string_view pathOrName, float value, int steps) {
+    const std::string name(pathOrName);
+    GameObject* target = Find(pathOrName);
+    if (!target) return Fail("no object '" + name + "'");
+    ui::Slider* slider = target->GetComponent<ui::Slider>();
+    if (!slider) return Fail("'" + name + "' is not a slider");
+    Outcome failure;
+    if (!pressPoint(*target, name, failure)) return failure;
+
+    const float lo = std::min(slider->minValue(), slider->maxValue());
+    const float hi = std::max(slider->minValue(), slider->maxValue());
+    const float wanted = std::clamp(value, lo, hi);
+    const float span = slider->maxValue() - slider->minValue();
+    const float normalized = span == 0 ? 0 : (wanted - slider->minValue()) / span;
+    const Camera* camera = ui::RectUtility::EventCameraFor(*target);
+    Vector2 start = SliderPoint(*slider, slider->normalizedValue(), camera);
+    if (RectTransform* handle = slider->handleRect();
+        handle && handle->gameObject().activeInHierarchy()) {
+        start = ui::RectUtility::ScreenRect(*handle, camera).center();
+    }
+    const Vector2 end = SliderPoint(*slider, normalized, camera);
+    const Rect screen{0, 0, static_cast<float>(Screen::width()),
+                      static_cast<float>(Screen::height())};
+    if (!screen.Contains(start))
+        return Fail("the handle of '" + name + "' is off the screen at " + Point(start));
+    steps = steps < 1 ? 1 : steps;
+
+    Ref<ui::Slider> watched = slider;
+    InputQueue::Push(InputEvent::PointerDown(start, _pointerId));
+    Engine::RunFrame();
+    for (int i = 1; i <= steps; ++i) {
+        InputQueue::Push(InputEvent::PointerMove(
+            Vector2::Lerp(start, end, static_cast<float>(i) / steps), _pointerId));
+        Engine::RunFrame();
+    }
+    InputQueue::Push(InputEvent::PointerUp(end, _pointerId));
+    Engine::RunFrame();
+
+    if (!watched) return Fail("the slider '" + name + "' went away during the drag");
+    const float tolerance =
+        watched->wholeNumbers() ? 0.5f : std::max(1e-3f, std::fabs(span) * 0.01f);
+    if (std::fabs(watched->value() - wanted) > tolerance) {
+        return Fail("the slider '" + name + "' holds " + std::to_string(watched->value()) +
+                    ", not " + std::to_string(wanted) + ": " + describeAt(start));
+    }
+    return Pass("dragged the slider '" + name + "' to " + std::to_string(watched->value()));
+}
+
+GameDriver::Outcome GameDriver::Scroll(std::string_view pathOrName, Vector2 delta) {
+    const std::string name(pathOrName);
+    GameObject* target = Find(pathOrName);
+    if (!target) return Fail("no object '" + name + "'");
+    Outcome failure;
+    const auto at = pressPoint(*target, name, failure);
+    if (!at) return failure;
+    InputQueue::Push(InputEvent::Scroll(*at, delta));
+    Engine::RunFrame();
+    return Pass("scrolled over '" + name + "'");
+}
+
+void GameDriver::PressKey(KeyCode key) {
+    InputQueue::Push(InputEvent::KeyDown(key));
+    Engine::RunFrame();
+    InputQueue::Push(InputEvent::KeyUp(key));
+    Engine::RunFrame();
+}
+
+void GameDriver::RunFrames(int count) {
+    Engine::RunFrames(count);
+}
+void GameDriver::RunFor(double seconds) {
+    Engine::RunFor(seconds);
+}
+
+bool GameDriver::RunUntil(const std::function<bool()>& condition, double timeoutSeconds) {
+    const double end = Time::unscaledTime() + timeoutSeconds;
+    while (!condition()) {
+        if (Time::unscaledTime() >= end) return false;
+        Engine::RunFrame();
+    }
+    return true;
+}
+
+void GameDriver::Pause() {
+    Engine::SendApplicationPause(true);
+}
+void GameDriver::Resume() {
+    Engine::SendApplicationPause(false);
+}
+void GameDriver::Quit() {
+    Engine::SendApplicationQuit();
+}
+void GameDriver::AdvanceWallClock(double seconds) {
+    Clock::AdvanceWallClock(seconds);
+}
+
+void GameDriver::PauseFor(double seconds) {
+    Pause();
+    AdvanceWallClock(seconds);
+    Resume();
+}
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#pragma once
+// Where content sits in a rectangle: rows top to bottom, columns left to right.
+
+namespace engine::ui {
+
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
+};
+
+// 0 = left, 0.5 = centre, 1 = right.
+inline float HorizontalFraction(TextAnchor a) {
+    return static_cast<float>(static_cast<int>(a) % 3) * 0.5f;
+}
+// 0 = top, 0.5 = middle, 1 = bottom.
+inline float VerticalFractionFromTop(TextAnchor a) {
+    return static_cast<float>(static_cast<int>(a) / 3) * 0.5f;
+}
+
+}  // namespace engine::ui

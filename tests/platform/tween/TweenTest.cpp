@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/object/GameObject.h"
+#include "platform/time/Time.h"
+#include "platform/tween/Shortcuts.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/CanvasGroup.h"
+#include "support/EngineTest.h"
+
+using engine::Ease;
+using engine::GameObject;
+using engine::Tweens;
+using engine::Vector2;
+namespace tween = engine::tween;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class TweenTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Tweens::Clear();
+        Tweens::SetCapacity(Tweens::kDefaultTweenCapacity, Tweens::kDefaultSequenceCapacity);
+    }
+    void TearDown() override {
+        Tweens::Clear();
+        EngineTest::TearDown();
+    }
+    static void Frames(int n) { engine::Engine::RunFrames(n); }
+    static engine::RectTransform& MakeRect(const char* name, Vector2 at = {}) {
+        GameObject* go = GameObject::CreateUI(name);
+        go->rectTransform()->setAnchoredPosition(at);
+        return *go->rectTransform();
+    }
+};
+
+TEST_F(TweenTest, NumberRunsItsDurationAndCompletesOnce) {
+    float value = -1;
+    int completions = 0;
+    auto t = tween::Number(0, 10, 1.0f, [&](float v) { value = v; })
+                 .SetEase(Ease::Linear)
+                 .OnComplete([&] { ++completions; });
+    Frames(30);
+    EXPECT_NEAR(value, 5.0f, 1e-3f);
+    EXPECT_TRUE(t.IsActive());
+    Frames(30);
+    EXPECT_EQ(value, 10.0f);
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(t.IsActive());
+    Frames(10);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(Tweens::activeTweenCount(), 0);
+}
+
+TEST_F(TweenTest, DelayedRelativeMoveStartsFromWhereTheTargetIsWhenTheDelayEnds) {
+    auto& rect = MakeRect("mover", {0, 10});
+    tween::AnchorPosY(rect, 80, 0.5f).SetDelay(0.5f).SetRelative().SetEase(Ease::Linear);
+    Frames(15);
+    rect.setAnchoredPosition({0, 100});  // moved by someone else during the delay
+    Frames(15);
+    EXPECT_NEAR(rect.anchoredPosition().y, 100, 1e-3f);
+    Frames(30);
+    EXPECT_NEAR(rect.anchoredPosition().y, 180, 1e-3f);
+}
+
+TEST_F(TweenTest, SnappingKeepsEveryValueWhole) {
+    auto& rect = MakeRect("rise", {0, 10.3f});
+    std::vector<float> seen;
+    tween::AnchorPosY(rect, 80, 0.6f)
+        .SetRelative()
+        .SetSnapping()
+        .SetEase(Ease::OutQuad)
+        .OnUpdate([&] { seen.push_back(rect.anchoredPosition().y); });
+    Frames(40);
+    ASSERT_FALSE(seen.empty());
+    for (float y : seen)
+        EXPECT_EQ(y, std::round(y));
+    EXPECT_EQ(rect.anchoredPosition().y, 90);
+}
+
+TEST_F(TweenTest, ElasticScaleOvershootsItsEnd) {
+    auto& rect = MakeRect("pop");
+    rect.setLocalScale({0.2f, 0.2f, 1});
+    float highest = 0;
+    tween::Scale(rect, 2.2f, 0.5f).SetEase(Ease::OutElastic).OnUpdate([&] {
+        highest = std::max(highest, rect.localScale().x);
+    });
+    Frames(31);
+    EXPECT_GT(highest, 2.3f);
+    EXPECT_EQ(rect.localScale().x, 2.2f);
+}
+
+TEST_F(TweenTest, UnscaledTweensIgnoreTheTimeScale) {
+    float scaled = 0, unscaled = 0;
+    tween::Number(0, 1, 0.5f, [&](float v) { scaled = v; }).SetEase(Ease::Linear);
+    tween::Number(0, 1, 0.5f, [&](float v) { unscaled = v; }).SetEase(Ease::Linear).SetUnscaled();
+    engine::Time::set_timeScale(0);
+    Frames(30);
+    EXPECT_EQ(scaled, 0.0f);
+    EXPECT_EQ(unscaled, 1.0f);
+}
+
+TEST_F(TweenTest, GroupOpacityFadesAfterItsDelay) {
+    GameObject* go = GameObject::CreateUI("text");
+    auto* group = go->AddComponent<engine::ui::CanvasGroup>();
+    bool faded = false;
+    group->set_alpha(1);
+    tween::Fade(*group, 0, 0.5f).SetDelay(0.5f).SetEase(Ease::Linear).OnComplete(go, [&] {
+        faded = true;
+    });
+    Frames(29);
+    EXPECT_EQ(group->alpha(), 1.0f);
+    Frames(16);
+    EXPECT_NEAR(group->alpha(), 0.5f, 0.02f);
+    Frames(15);
+    EXPECT_EQ(group->alpha(), 0.0f);
+    EXPECT_TRUE(faded);
+}
+
+// A sequence built by `build`, and the times (game seconds) at which named events fire.
+struct SequenceCase {
+    const char* name;
+    std::function<void(std::function<void(std::string)> mark)> build;
+    std::vector<std::pair<std::string, float>> expected;
+};
+
+engine::Tween Wait(float seconds) {
+    return tween::Number(0, 1, seconds, nullptr).SetEase(Ease::Linear);
+}
+
+TEST_F(TweenTest, SequencesFollowTheirTimeline) {
+    const SequenceCase cases[] = {
+        {"interval, callback, tween, callback",
+         [](auto mark) {
+             tween::Sequence()
+                 .AppendInterval(0.25f)
+                 .AppendCallback([=] { mark("A"); })
+                 .Append(Wait(0.5f).OnComplete([=] { mark("tween"); }))
+                 .AppendCallback([=] { mark("C"); })
+                 .OnComplete([=] { mark("done"); });
+         },
+         {{"A", 0.25f}, {"tween", 0.75f}, {"C", 0.75f}, {"done", 0.75f}}},
+        {"join runs beside the last appended",
+         [](auto mark) {
+             tween::Sequence()
+                 .Append(Wait(0.5f).OnComplete([=] { mark("first"); }))
+                 .Join(Wait(0.25f).OnComplete([=] { mark("joined"); }))
+                 .Append(Wait(0.25f).OnComplete([=] { mark("third"); }))
+                 .OnComplete([=] { mark("done"); });
+         },
+         {{"joined", 0.25f}, {"first", 0.5f}, {"third", 0.75f}, {"done", 0.75f}}},
+        {"insert at a time, delays of nested tweens and of the sequence",
+         [](auto mark) {
+             tween::Sequence()
+                 .SetDelay(0.25f)
+                 .Insert(0.5f, Wait(0.25f).OnComplete([=] { mark("inserted"); }))
+                 .Append(Wait(0.25f).SetDelay(0.25f).OnComplete([=] { mark("delayed"); }))
+                 .OnComplete([=] { mark("done"); });
+         },
+         {{"inserted", 1.0f}, {"delayed", 1.5f}, {"done", 1.5f}}},
+        {"a sequence inside a sequence",
+         [](auto mark) {
+             auto inner =
+                 tween::Sequence().AppendInterval(0.25f).AppendCallback([=] { mark("inner"); });
+             tween::Sequence().AppendInterval(0.25f).Append(inner).OnComplete(
+                 [=] { mark("outer"); });
+         },
+         {{"inner", 0.5f}, {"outer", 0.5f}}},
+        {"an empty sequence completes at once",
+         [](auto mark) { tween::Sequence().OnComplete([=] { mark("done"); }); },
+         {{"done", kFrame}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Engine::Initialize({.headless = true, .simulatedWallStart = 1.7e9});
+        std::vector<std::pair<std::string, float>> fired;
+        c.build([&fired](std::string name) {
+            fired.emplace_back(std::move(name), static_cast<float>(engine::Time::time()));
+        });
+        Frames(120);
+        ASSERT_EQ(fired.size(), c.expected.size());
+        for (std::size_t i = 0; i < fired.size(); ++i) {
+            EXPECT_EQ(fired[i].first, c.expected[i].first);
+            // Events land on the first frame at or after their time.
+            EXPECT_GE(fired[i].second + 1e-4f, c.expected[i].second) << fired[i].first;
+            EXPECT_LT(fired[i].second, c.expected[i].second + kFrame + 1e-4f) << fired[i].first;
+        }
+        EXPECT_EQ(Tweens::activeSequenceCount(), 0);
+        EXPECT_EQ(Tweens::activeTweenCount(), 0);
+    }
+}
+
+TEST_F(TweenTest, KillStopsTheTweensOfATargetOnly) {
+    auto& a = MakeRect("a");
+    auto& b = MakeRect("b");
+    int completions = 0;
+    tween::AnchorPosX(a, 100, 1).OnComplete([&] { ++completions; });
+    tween::Scale(a, 2.0f, 1).OnComplete([&] { ++completions; });
+    auto seq =
+        tween::Sequence().Append(tween::AnchorPosY(a, 50, 1)).OnComplete([&] { ++completions; });
+    tween::AnchorPosX(b, 100, 1).SetEase(Ease::Linear);
+    Frames(6);
+    const Vector2 frozen = a.anchoredPosition();
+    const float frozenScale = a.localScale().x;
+    EXPECT_TRUE(Tweens::IsTweening(&a));
+    EXPECT_EQ(Tweens::Kill(&a), 3);
+    EXPECT_FALSE(Tweens::IsTweening(&a));
+    EXPECT_FALSE(seq.IsActive());
+    Frames(70);
+    EXPECT_EQ(a.anchoredPosition(), frozen);
+    EXPECT_EQ(a.localScale().x, frozenScale);
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(b.anchoredPosition().x, 100);
+}
+
+TEST_F(TweenTest, KillWithCompleteJumpsToTheEnd) {
+    auto& a = MakeRect("a");
+    bool done = false;
+    tween::AnchorPosX(a, 100, 1).OnComplete([&] { done = true; });
+    Frames(3);
+    EXPECT_EQ(Tweens::Kill(&a, true), 1);
+    EXPECT_EQ(a.anchoredPosition().x, 100);
+    EXPECT_TRUE(done);
+}
+
+TEST_F(TweenTest, DestroyedTargetStopsSilently) {
+    auto& rect = MakeRect("gone");
+    GameObject* go = &rect.gameObject();
+    bool done = false;
+    auto t = tween::AnchorPosX(rect, 100, 0.5f).OnComplete([&] { done = true; });
+    auto seq =
+        tween::Sequence().Append(tween::Scale(rect, 3.0f, 0.5f)).OnComplete([&] { done = true; });
+    Frames(5);
+    engine::Destroy(go);
+    Frames(60);  // the sanitizer build would catch a write into the freed transform
+    EXPECT_FALSE(t.IsActive());
+    EXPECT_FALSE(seq.IsActive());
+    EXPECT_FALSE(done);
+    EXPECT_EQ(Tweens::activeTweenCount(), 0);
+}
+
+TEST_F(TweenTest, CompletionWithAnOwnerRunsOnlyWhileTheOwnerLives) {
+    GameObject* owner = GameObject::Create("owner");
+    bool ran = false;
+    tween::Number(0, 1, 0.2f, nullptr).OnComplete(owner, [&] { ran = true; });
+    engine::Destroy(owner);
+    Frames(20);
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(TweenTest, CapacityGrowsInsteadOfRefusing) {
+    LogCapture log;
+    Tweens::SetCapacity(2, 1);
+    int done = 0;
+    for (int i = 0; i < 5; ++i)
+        tween::Number(0, 1, 0.1f, nullptr).OnComplete([&] { ++done; });
+    tween::Sequence().AppendInterval(0.1f);
+    tween::Sequence().AppendInterval(0.1f);
+    EXPECT_GE(Tweens::tweenCapacity(), 5);
+    EXPECT_GE(Tweens::sequenceCapacity(), 2);
+    EXPECT_TRUE(log.contains("capacity raised"));
+    Frames(10);
+    EXPECT_EQ(done, 5);
+}
+
+TEST_F(TweenTest, CallbacksMayMakeAndKillTweens) {
+    int chained = 0;
+    engine::Tween self;
+    self = tween::Number(0, 1, 0.1f, nullptr).OnUpdate([&] { self.Kill(); });
+    tween::Number(0, 1, 0.1f, nullptr).OnComplete([&] {
+        tween::Number(0, 1, 0.1f, nullptr).OnComplete([&] { ++chained; });
+    });
+    Frames(1);
+    EXPECT_FALSE(self.IsActive());
+    Frames(20);
+    EXPECT_EQ(chained, 1);
+}
+
+TEST_F(TweenTest, AStaleHandleDoesNotTouchTheTweenThatReusedItsState) {
+    auto first = tween::Number(0, 1, 0.05f, nullptr);
+    Frames(5);
+    ASSERT_FALSE(first.IsActive());
+    float value = 0;
+    auto second = tween::Number(0, 1, 1, [&](float v) { value = v; });
+    first.Kill();
+    Frames(5);
+    EXPECT_TRUE(second.IsActive());
+    EXPECT_GT(value, 0.0f);
+}
+
+TEST_F(TweenTest, ANewEngineRunDropsTheTweensOfThePreviousOne) {
+    bool ran = false;
+    tween::Number(0, 1, 0.5f, nullptr).OnComplete([&] { ran = true; });
+    Frames(3);
+    engine::Engine::Initialize({.headless = true, .simulatedWallStart = 1.7e9});
+    Frames(60);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(Tweens::activeTweenCount(), 0);
+}
+
+TEST_F(TweenTest, AppendingAStartedTweenIsRefused) {
+    LogCapture log;
+    auto early = Wait(1);
+    Frames(2);
+    auto seq = tween::Sequence().Append(early);
+    EXPECT_TRUE(log.contains("already started"));
+    EXPECT_EQ(seq.Duration(), 0.0f);
+}
+
+}  // namespace
