@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioTestSupport.h"
 #include "support/AllocationCounter.h"

@@ -45,7 +45,8 @@ TEST_F(IdleFrameTest, SteadyFramesDoNotAllocate) {
         ticker->StartCoroutine(Wait(&endOfFrame, resumes));
         ticker->StartCoroutine(EveryFrame(resumes));
     }
-    const auto hook = engine::Engine::AddFrameHook(engine::FramePhase::AfterRoutines, [&] { ++hookCalls; });
+    const auto hook =
+        engine::Engine::AddFrameHook(engine::FramePhase::AfterRoutines, [&] { ++hookCalls; });
     engine::Engine::RunFrames(10);  // warm-up: Start hooks, first resumes
 
     testsupport::AllocationWatch watch;
