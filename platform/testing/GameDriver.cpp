@@ -30,6 +30,10 @@ GameDriver::Outcome Pass(std::string detail) {
     return {true, std::move(detail)};
 }
 
+Rect ScreenBounds() {
+    return {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
 std::string Point(Vector2 p) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "(%.1f, %.1f)", p.x, p.y);
@@ -104,8 +108,14 @@ std::optional<std::string> GameDriver::ReadText(std::string_view pathOrName) con
     return text->text();
 }
 
-std::optional<Vector2> GameDriver::pressPoint(const GameObject& target, std::string_view name,
-                                              Outcome& failure) const {
+std::optional<Vector2> GameDriver::aim(std::string_view name, GameObject*& found,
+                                       Outcome& failure) const {
+    found = Find(name);
+    if (!found) {
+        failure = Fail("no object '" + std::string(name) + "'");
+        return std::nullopt;
+    }
+    const GameObject& target = *found;
     if (!target.activeInHierarchy()) {
         failure = Fail("'" + std::string(name) + "' is not shown");
         return std::nullopt;
@@ -119,9 +129,7 @@ std::optional<Vector2> GameDriver::pressPoint(const GameObject& target, std::str
     ui::UiSystem::UpdateLayout();
     const Vector2 centre =
         ui::RectUtility::ScreenRect(*rect, ui::RectUtility::EventCameraFor(target)).center();
-    const Rect screen{0, 0, static_cast<float>(Screen::width()),
-                      static_cast<float>(Screen::height())};
-    if (!screen.Contains(centre)) {
+    if (!ScreenBounds().Contains(centre)) {
         failure = Fail("'" + std::string(name) + "' is off the screen at " + Point(centre));
         return std::nullopt;
     }
@@ -142,12 +150,11 @@ std::string GameDriver::describeAt(Vector2 screen) const {
 
 GameDriver::Outcome GameDriver::Click(std::string_view pathOrName) {
     const std::string name(pathOrName);
-    GameObject* target = Find(pathOrName);
-    if (!target) return Fail("no object '" + name + "'");
-    const std::uint64_t targetId = target->instanceId();
     Outcome failure;
-    const auto at = pressPoint(*target, name, failure);
+    GameObject* target = nullptr;
+    const auto at = aim(pathOrName, target, failure);
     if (!at) return failure;
+    const std::uint64_t targetId = target->instanceId();
     Ref<ui::EventSystem> es = ui::EventSystem::current();
     if (!es) return Fail("there is no event system");
     const std::uint64_t before = es->lastClick().serial;
@@ -174,10 +181,9 @@ GameDriver::Outcome GameDriver::Click(std::string_view pathOrName) {
 
 GameDriver::Outcome GameDriver::Drag(std::string_view pathOrName, Vector2 screenDelta, int steps) {
     const std::string name(pathOrName);
-    GameObject* target = Find(pathOrName);
-    if (!target) return Fail("no object '" + name + "'");
     Outcome failure;
-    const auto at = pressPoint(*target, name, failure);
+    GameObject* target = nullptr;
+    const auto at = aim(pathOrName, target, failure);
     if (!at) return failure;
     Ref<ui::EventSystem> es = ui::EventSystem::current();
     if (!es) return Fail("there is no event system");
@@ -209,12 +215,11 @@ GameDriver::Outcome GameDriver::Drag(std::string_view pathOrName, Vector2 screen
 
 GameDriver::Outcome GameDriver::DragSlider(std::string_view pathOrName, float value, int steps) {
     const std::string name(pathOrName);
-    GameObject* target = Find(pathOrName);
-    if (!target) return Fail("no object '" + name + "'");
+    Outcome failure;
+    GameObject* target = nullptr;
+    if (!aim(pathOrName, target, failure)) return failure;
     ui::Slider* slider = target->GetComponent<ui::Slider>();
     if (!slider) return Fail("'" + name + "' is not a slider");
-    Outcome failure;
-    if (!pressPoint(*target, name, failure)) return failure;
 
     const float lo = std::min(slider->minValue(), slider->maxValue());
     const float hi = std::max(slider->minValue(), slider->maxValue());
@@ -228,9 +233,7 @@ GameDriver::Outcome GameDriver::DragSlider(std::string_view pathOrName, float va
         start = ui::RectUtility::ScreenRect(*handle, camera).center();
     }
     const Vector2 end = SliderPoint(*slider, normalized, camera);
-    const Rect screen{0, 0, static_cast<float>(Screen::width()),
-                      static_cast<float>(Screen::height())};
-    if (!screen.Contains(start))
+    if (!ScreenBounds().Contains(start))
         return Fail("the handle of '" + name + "' is off the screen at " + Point(start));
     steps = steps < 1 ? 1 : steps;
 
@@ -257,10 +260,9 @@ GameDriver::Outcome GameDriver::DragSlider(std::string_view pathOrName, float va
 
 GameDriver::Outcome GameDriver::Scroll(std::string_view pathOrName, Vector2 delta) {
     const std::string name(pathOrName);
-    GameObject* target = Find(pathOrName);
-    if (!target) return Fail("no object '" + name + "'");
     Outcome failure;
-    const auto at = pressPoint(*target, name, failure);
+    GameObject* target = nullptr;
+    const auto at = aim(pathOrName, target, failure);
     if (!at) return failure;
     InputQueue::Push(InputEvent::Scroll(*at, delta));
     Engine::RunFrame();

@@ -82,8 +82,9 @@ public:
     void PauseFor(double seconds);
 
 private:
-    std::optional<Vector2> pressPoint(const GameObject& target, std::string_view name,
-                                      Outcome& failure) const;
+    // Finds the control and the point a player would press: its centre on the screen. nullopt
+    // with the reason in failure when there is none (missing, hidden, off the screen).
+    std::optional<Vector2> aim(std::string_view name, GameObject*& found, Outcome& failure) const;
     std::string describeAt(Vector2 screen) const;
 
     int _pointerId;
