@@ -138,7 +138,13 @@ engine::Routine CSceneManager::loadRoutine(std::string target, engine::LoadScene
 engine::Routine CSceneManager::unloadRoutine(std::string fullName, Callback callback) {
     Debug::LogFormat("{0} : Unload scene ({1})", kTypeName, fullName);
     auto operation = engine::SceneManager::UnloadSceneAsync(fullName);
-    while (operation && !operation->isDone())
+    if (!operation) {
+        // No loaded scene of that name: nothing was unloaded, which is no success.
+        Debug::LogErrorFormat("{0} : Unload scene failed ({1})", kTypeName, fullName);
+        if (callback) callback(false);
+        co_return;
+    }
+    while (!operation->isDone())
         co_yield nullptr;
     if (callback) callback(true);
 }

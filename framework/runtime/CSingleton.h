@@ -46,7 +46,10 @@ protected:
 
     void Awake() override {
         if (T* live = instance.get(); live && live != static_cast<T*>(this)) {
+            // The newcomer never ran init: it goes at once, so that none of its frame hooks
+            // (OnEnable, Start, Update) run on it before its object is destroyed.
             engine::Destroy(&gameObject());
+            engine::Destroy(this);
             return;
         }
         instance = static_cast<T*>(this);

@@ -1,5 +1,6 @@
 #include "framework/runtime/CachedYield.h"
 
+#include <cmath>
 #include <map>
 
 namespace CUtility {
@@ -49,6 +50,7 @@ const engine::WaitForFixedUpdate* CachedYield::WaitForPhysicsStep() {
 }
 
 const engine::WaitForSeconds* CachedYield::WaitForSeconds(float seconds) {
+    if (std::isnan(seconds)) return nullptr;  // a NaN key would break the map's order
     auto& cache = caches().seconds;
     if (auto it = cache.find(seconds); it != cache.end()) return it->second.get();
     if (seconds == 0) return nullptr;
@@ -57,6 +59,7 @@ const engine::WaitForSeconds* CachedYield::WaitForSeconds(float seconds) {
 }
 
 const engine::WaitForSecondsRealtime* CachedYield::WaitForSecondsRealtime(float seconds) {
+    if (std::isnan(seconds)) return nullptr;
     auto& cache = caches().realtime;
     if (auto it = cache.find(seconds); it != cache.end()) return it->second.get();
     if (seconds == 0) return nullptr;

@@ -81,7 +81,8 @@ void World::OnBecameActive(GameObject& object) {
             c->_awoken = true;
             invoke(*c, "Awake", [&] { c->Awake(); });
         }
-        if (c->_enabled && !c->_enabledCalled && object.activeInHierarchy()) {
+        if (c->_enabled && !c->_enabledCalled && !c->destroyRequested() &&
+            object.activeInHierarchy()) {
             c->_enabledCalled = true;
             invoke(*c, "OnEnable", [&] { c->OnEnable(); });
         }

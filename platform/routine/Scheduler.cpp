@@ -24,13 +24,17 @@ void Scheduler::destroyFrames(RoutineTask& task) {
             static_cast<const CustomYieldInstruction*>(task.wait.instruction))
             ->OnWaitEnded();
     }
-    // Innermost first: a parent's locals may refer to what the child holds.
-    while (!task.stack.empty()) {
-        task.stack.back().destroy();
-        task.stack.pop_back();
-    }
     task.wait = {};
+    // Finished before the frames go: a local's destructor that stops this routine again
+    // finds nothing left to destroy.
     task.finished = true;
+    auto stack = std::move(task.stack);
+    task.stack.clear();
+    // Innermost first: a parent's locals may refer to what the child holds.
+    while (!stack.empty()) {
+        stack.back().destroy();
+        stack.pop_back();
+    }
 }
 
 Coroutine Scheduler::Start(Component& owner, Routine routine) {
@@ -150,7 +154,29 @@ bool Scheduler::ready(RoutineTask& task, Phase phase) {
             // Shared wait objects are const for routines; polling is the one mutation allowed.
             auto* w = const_cast<CustomYieldInstruction*>(
                 static_cast<const CustomYieldInstruction*>(wait.instruction));
-            if (w->keepWaiting()) return false;
+            // The poll runs outside code: while it runs the task counts as running, so a stop
+            // from inside it (or its owner's destruction) waits until the poll has returned,
+            // and a throw ends this routine only, like a throw from the routine itself.
+            bool keepWaiting = false;
+            bool failed = false;
+            task.running = true;
+            try {
+                keepWaiting = w->keepWaiting();
+            } catch (const std::exception& e) {
+                Log::Write(LogLevel::Exception,
+                           std::string("routine stopped by an exception in its wait: ") + e.what());
+                failed = true;
+            } catch (...) {
+                Log::Write(LogLevel::Exception,
+                           "routine stopped by an unknown exception in its wait");
+                failed = true;
+            }
+            task.running = false;
+            if (failed || task.stopRequested) {
+                destroyFrames(task);
+                return false;
+            }
+            if (keepWaiting) return false;
             task.wait = {};
             w->OnWaitEnded();
             return true;

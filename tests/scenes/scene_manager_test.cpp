@@ -162,6 +162,22 @@ TEST_F(SceneManagerTest, UnregisteredEngineSceneIsAFailedSwitch) {
     EXPECT_TRUE(log.contains("Scene 이동 실패 (zuSceneRoot -> zuSceneNowhere)"));
 }
 
+TEST_F(SceneManagerTest, UnloadAnswersTrueOnlyForASceneThatWasLoaded) {
+    CUtility::Debug::SetShowLog(true);
+    LogCapture log;
+    engine::SceneManager::LoadScene("zuSceneBeta", engine::LoadSceneMode::Additive);
+    engine::Engine::RunFrame();
+    std::vector<bool> answers;
+    CSceneManager::UnloadSceneAsync("Beta", [&](bool ok) { answers.push_back(ok); });
+    CSceneManager::UnloadSceneAsync("Nowhere", [&](bool ok) { answers.push_back(ok); });
+    engine::Engine::RunFrames(3);
+    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+    EXPECT_EQ(engine::SceneManager::GetSceneByName("zuSceneBeta"), nullptr);
+    EXPECT_TRUE(log.contains("info: CUtility.Scene.CSceneManager : Unload scene (zuSceneBeta)"));
+    EXPECT_TRUE(
+        log.contains("CUtility.Scene.CSceneManager : Unload scene failed (zuSceneNowhere)"));
+}
+
 TEST_F(SceneManagerTest, ArgumentsAreTakenOnce) {
     CSceneManager::LoadScene("Beta", engine::LoadSceneMode::Single, std::make_shared<NumberArgs>());
     // The controller has not started yet: the arguments wait.

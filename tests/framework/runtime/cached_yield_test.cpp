@@ -1,3 +1,4 @@
+#include <cmath>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -85,6 +86,18 @@ TEST_F(CachedYieldTest, StoppedRoutineReleasesItsConditionWait) {
     CUtility::WaitUntilCustom* next = CachedYield::WaitUntil([] { return true; });
     EXPECT_EQ(next, w);
     EXPECT_FALSE(next->keepWaiting());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CachedYieldNaN, NaNDurationResumesAtTheNextFrameAndIsNotCached) {
+    const auto before = CachedYield::secondsCacheSize();
+    const float nan = std::nanf("");
+    EXPECT_EQ(CachedYield::WaitForSeconds(nan), nullptr);
+    EXPECT_EQ(CachedYield::WaitForSecondsRealtime(nan), nullptr);
+    EXPECT_EQ(CachedYield::secondsCacheSize(), before);
 }
 
 }  // namespace

@@ -58,6 +58,44 @@ TEST_F(SingletonTest, DuplicateInSceneIsDestroyedWithoutInit) {
     EXPECT_EQ(CCounter::Instance(), registered);
 }
 
+// A duplicate never ran init, so none of its own hooks may run on its half-made state,
+// whether it arrives on an active object or on one activated later.
+class CHooked : public CUtility::CSingleton<CHooked> {
+public:
+    static constexpr std::string_view kTypeName = "CUtility.Tests.CHooked";
+    static inline int strayHooks = 0;
+
+protected:
+    void init() override { _initRan = true; }
+    void OnEnable() override { stray(); }
+    void Start() override { stray(); }
+    void Update() override { stray(); }
+    void LateUpdate() override { stray(); }
+
+private:
+    void stray() {
+        if (!_initRan) ++strayHooks;
+    }
+    bool _initRan = false;
+};
+
+TEST_F(SingletonTest, DuplicateRunsNoHooksBeforeItGoes) {
+    CHooked::strayHooks = 0;
+    CHooked* registered = CHooked::Instance();
+    auto* active = engine::GameObject::Create("dup active");
+    active->AddComponent<CHooked>();
+    auto* later = engine::GameObject::Create("dup later");
+    later->SetActive(false);
+    later->AddComponent<CHooked>();
+    later->SetActive(true);
+    engine::Ref<engine::GameObject> activeRef = active, laterRef = later;
+    engine::Engine::RunFrames(2);
+    EXPECT_EQ(CHooked::strayHooks, 0);
+    EXPECT_FALSE(activeRef);
+    EXPECT_FALSE(laterRef);
+    EXPECT_EQ(CHooked::Instance(), registered);
+}
+
 TEST_F(SingletonTest, SceneInstanceWithoutPersistenceEndsWithItsScene) {
     auto* object = engine::GameObject::Create("placed");
     object->AddConfigured<CCounter>([](CCounter& c) { c._dontDestroy = false; });

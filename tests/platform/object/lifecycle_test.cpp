@@ -77,6 +77,27 @@ TEST_F(LifecycleTest, InactiveObjectDefersAwakeUntilActivated) {
                                                 "r.LateUpdate"}));
 }
 
+// A component that destroys itself in Awake is gone before any other hook, whether it was
+// added to an active object or woke when its object was activated.
+TEST_F(LifecycleTest, ComponentDestroyedInAwakeGetsNoFurtherHooks) {
+    struct SelfDestroying : Recorder {
+        void Awake() override {
+            Recorder::Awake();
+            engine::Destroy(this);
+        }
+    };
+    for (const bool activeAtAdd : {true, false}) {
+        events.clear();
+        auto* go = GameObject::Create("a");
+        go->SetActive(activeAtAdd);
+        go->AddComponent<SelfDestroying>();
+        go->SetActive(true);
+        engine::Engine::RunFrame();
+        EXPECT_EQ(events, (std::vector<std::string>{"r.Awake", "r.OnDestroy"}))
+            << "active at add: " << activeAtAdd;
+    }
+}
+
 TEST_F(LifecycleTest, ActivationFollowsAncestors) {
     auto* parent = GameObject::Create("p");
     auto* child = GameObject::Create("c", parent);

@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -189,6 +190,73 @@ TEST_F(SchedulerTest, ExceptionEndsTheRoutineAndParentsAndIsLogged) {
     EXPECT_TRUE(log.contains("boom"));
 }
 
+// A condition wait whose predicate, like the cached condition waits, is dropped when the
+// wait ends.
+class Condition final : public engine::CustomYieldInstruction {
+public:
+    std::function<bool()> predicate;
+    bool keepWaiting() override { return predicate && !predicate(); }
+    void OnWaitEnded() override { predicate = nullptr; }
+};
+
+TEST_F(SchedulerTest, ConditionThatThrowsEndsOnlyItsRoutineAndIsLogged) {
+    LogCapture log;
+    Condition throwing;
+    throwing.predicate = []() -> bool { throw std::runtime_error("bad condition"); };
+    auto wait = [](const engine::YieldInstruction* w, bool& resumed) -> Routine {
+        co_yield w;
+        resumed = true;
+    };
+    bool resumed = false;
+    Coroutine c = host->StartCoroutine(wait(&throwing, resumed));
+    host->StartCoroutine(Frames(trace, 2));
+    EXPECT_NO_THROW(engine::Engine::RunFrames(3));
+    EXPECT_FALSE(c.isRunning());
+    EXPECT_FALSE(resumed);
+    EXPECT_TRUE(log.contains("bad condition"));
+    EXPECT_EQ(trace.back(), "done");  // the other routine went on
+}
+
+// Stopping the waiting routine, or destroying its owner, from inside the poll must not drop
+// the predicate while it is still running.
+TEST_F(SchedulerTest, StopFromInsideAConditionPollWaitsUntilThePollReturns) {
+    struct Guard {
+        const bool* polling;
+        bool* droppedWhilePolling;
+        ~Guard() {
+            if (*polling) *droppedWhilePolling = true;
+        }
+    };
+    for (const bool destroyOwner : {false, true}) {
+        auto* owner = GameObject::Create("owner")->AddComponent<Host>();
+        bool polling = false, droppedWhilePolling = false, resumed = false;
+        Condition condition;
+        Coroutine c;
+        auto guard = std::make_shared<Guard>(Guard{&polling, &droppedWhilePolling});
+        condition.predicate = [&, guard] {
+            polling = true;
+            if (destroyOwner)
+                engine::DestroyImmediate(&owner->gameObject());
+            else
+                owner->StopCoroutine(c);
+            const bool answer = guard->polling != nullptr;  // reads the capture after the stop
+            polling = false;
+            return answer;
+        };
+        guard.reset();
+        auto wait = [](const engine::YieldInstruction* w, bool& done) -> Routine {
+            co_yield w;
+            done = true;
+        };
+        c = owner->StartCoroutine(wait(&condition, resumed));
+        engine::Engine::RunFrame();
+        EXPECT_FALSE(droppedWhilePolling) << "destroy owner: " << destroyOwner;
+        EXPECT_FALSE(c.isRunning());
+        EXPECT_FALSE(resumed);
+        EXPECT_FALSE(condition.predicate);  // the wait ended and let go of its predicate
+    }
+}
+
 TEST_F(SchedulerTest, EndOfFrameWaitResumesAfterLateUpdateInTheSameFrame) {
     struct Late : engine::Component {
         std::vector<std::string>* trace;
@@ -208,6 +276,28 @@ TEST_F(SchedulerTest, EndOfFrameWaitResumesAfterLateUpdateInTheSameFrame) {
     host->StartCoroutine(r());
     engine::Engine::RunFrame();
     EXPECT_EQ(trace, (std::vector<std::string>{"late2", "eof2"}));
+}
+
+}  // namespace
+
+namespace {
+
+struct StopOnDestroy {
+    Host* host;
+    ~StopOnDestroy() { host->StopAllCoroutines(); }
+};
+
+TEST_F(SchedulerTest, LocalThatStopsItsOwnRoutineWhileTornDownIsSafe) {
+    auto routine = [](Host* h) -> Routine {
+        StopOnDestroy guard{h};
+        for (;;)
+            co_yield nullptr;
+    };
+    host->StartCoroutine(routine(host));
+    engine::Engine::RunFrame();
+    host->StopAllCoroutines();  // destroying the frame runs the guard, which stops it again
+    engine::Engine::RunFrame();
+    SUCCEED();
 }
 
 }  // namespace
