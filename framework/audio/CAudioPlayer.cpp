@@ -374,7 +374,10 @@ void CAudioPlayer::stop(Category category, std::string_view tag, float fadeOutTi
         return;
     }
     _isPaused[source->instanceId()] = false;
-    if (!source->isPlaying()) {  // already stopped
+    if (!source->isPlaying()) {  // already stopped, or paused
+        // A paused source counts as stopped from here on: let go of its held voice, or a later
+        // resume (the application's return, say) would start it again where it was paused.
+        source->Stop();
         Invoke(callbackOrNull);
         return;
     }
@@ -477,7 +480,7 @@ engine::Routine CAudioPlayer::stopRoutine(std::vector<std::pair<Category, std::s
 bool CAudioPlayer::sourceIsStopped(Source& source) {
     auto entry = _isPaused.find(source.instanceId());
     if (entry == _isPaused.end()) {
-        Debug::LogWarningFormat("{0} : 일시정지 여부가 없습니다.", kTypeName);
+        Debug::LogErrorFormat("{0} : 일시정지 여부가 없습니다.", kTypeName);
         return false;
     }
     return !source.isPlaying() && !entry->second;
@@ -486,7 +489,7 @@ bool CAudioPlayer::sourceIsStopped(Source& source) {
 bool CAudioPlayer::sourceIsPaused(Source& source) {
     auto entry = _isPaused.find(source.instanceId());
     if (entry == _isPaused.end()) {
-        Debug::LogWarningFormat("{0} : 일시정지 여부가 없습니다.", kTypeName);
+        Debug::LogErrorFormat("{0} : 일시정지 여부가 없습니다.", kTypeName);
         return false;
     }
     return entry->second;

@@ -83,7 +83,8 @@ void AudioMixer::restart(SourceSlot& s, std::uint32_t index, VoiceState state, d
         _voiceClips[index] = _clips[index];
     }
     s.voice = viewOf(_voiceClips[index].get());
-    s.state = s.voice.data ? state : VoiceState::Stopped;
+    // A clip without frames has nothing to play (and a looping one could not wrap around).
+    s.state = s.voice.data && s.voice.frames > 0 ? state : VoiceState::Stopped;
 }
 
 void AudioMixer::stopOneShots(std::uint32_t index, std::uint32_t generation) {

@@ -429,12 +429,36 @@ TEST_F(CAudioPlayerTest, UnknownPauseStateIsNeitherPausedNorStopped) {
     CAudioPlayer::SetSfx("fresh", Constant(1, 0.1f));
     EXPECT_FALSE(player->isPaused(Category::Sfx, "fresh"));
     EXPECT_FALSE(player->isStopped(Category::Sfx, "fresh"));
-    EXPECT_TRUE(log.contains("CUtility.CAudioPlayer : 일시정지 여부가 없습니다."));
+    EXPECT_TRUE(log.contains("error: CUtility.CAudioPlayer : 일시정지 여부가 없습니다."));
     EXPECT_FALSE(player->isPaused(Category::Sfx, "nobody"));
     EXPECT_TRUE(log.contains("CUtility.CAudioPlayer : Sfx::nobody 출력원이 없습니다."));
     // Pausing a source that never played keeps it unknown.
     CAudioPlayer::Pause(Category::Sfx, "fresh");
     EXPECT_FALSE(player->isPaused(Category::Sfx, "fresh"));
+}
+
+// A paused source reads as not playing, so stop takes it as already stopped; it must still let
+// go of the held voice, or the application's return would resume a stopped sound.
+TEST_F(CAudioPlayerTest, StoppingAPausedSourceKeepsItStoppedThroughAResume) {
+    CAudioPlayer::SetBgm("A", Constant(10, 1.0f));
+    CAudioPlayer::PlayBgm("A", 0, 0, true);
+    Seconds(0.5);
+    CAudioPlayer::Pause(Category::Bgm, "A");
+    int stopped = 0;
+    CAudioPlayer::StopBgm("A", 0.25f, [&] { ++stopped; });
+    EXPECT_EQ(stopped, 1);  // nothing to fade: answered at once
+    EXPECT_TRUE(player->isStopped(Category::Bgm, "A"));
+    engine::Engine::SendApplicationPause(true);
+    engine::Engine::SendApplicationPause(false);
+    CAudioPlayer::UnPause(Category::Bgm, "A");
+    Frames(2);
+    EXPECT_FALSE(CAudioPlayer::IsBgmPlaying("A"));
+    EXPECT_EQ(LastPeak(), 0.0f);
+    EXPECT_EQ(CAudioPlayer::GetCurrentTime(Category::Bgm, "A"), 0.0f);
+    CAudioPlayer::PlayBgm("A");  // and it starts again from the top
+    Frames(1);
+    EXPECT_TRUE(CAudioPlayer::IsBgmPlaying("A"));
+    EXPECT_LT(CAudioPlayer::GetCurrentTime(Category::Bgm, "A"), 0.1f);
 }
 
 TEST_F(CAudioPlayerTest, ApplicationPauseHoldsEverythingAndReturnResumes) {

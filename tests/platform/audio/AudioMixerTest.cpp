@@ -199,6 +199,26 @@ TEST_F(AudioMixerTest, ALoopWrapsAtTheClipEndWithoutAGap) {
     EXPECT_TRUE(mixer.isPlaying(source));
 }
 
+// A clip made in code may hold no frames; its buffer can still be allocated (a vector that
+// was cleared), so the voice sees data but nothing to play. Looping it must not wrap by zero.
+TEST_F(AudioMixerTest, AClipWithoutFramesPlaysNothingEvenWhenLooping) {
+    std::vector<float> samples(16);
+    samples.clear();  // keeps its buffer
+    auto empty = engine::AudioClip::Create("empty", 1, kRate, std::move(samples));
+    ASSERT_TRUE(empty);
+    ASSERT_EQ(empty->samples(), 0);
+    mixer.SetClip(source, empty);
+    mixer.SetLoop(source, true);
+    for (bool scheduled : {false, true}) {
+        if (scheduled)
+            mixer.PlayScheduled(source, mixer.dspTime());
+        else
+            mixer.Play(source);
+        EXPECT_FALSE(mixer.isPlaying(source)) << scheduled;
+        EXPECT_EQ(Peak(Render(mixer, 512)), 0.0f) << scheduled;
+    }
+}
+
 TEST_F(AudioMixerTest, ANewClipTakesEffectAtTheNextStart) {
     mixer.SetClip(source, Constant(kRate, 1.0, 0.3f));
     mixer.Play(source);
