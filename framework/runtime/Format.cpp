@@ -5,9 +5,15 @@
 
 namespace CUtility {
 
-void FormatValue(std::string& out, std::string_view value, std::string_view) { out.append(value); }
-void FormatValue(std::string& out, bool value, std::string_view) { out.append(value ? "True" : "False"); }
-void FormatValue(std::string& out, char value, std::string_view) { out.push_back(value); }
+void FormatValue(std::string& out, std::string_view value, std::string_view) {
+    out.append(value);
+}
+void FormatValue(std::string& out, bool value, std::string_view) {
+    out.append(value ? "True" : "False");
+}
+void FormatValue(std::string& out, char value, std::string_view) {
+    out.push_back(value);
+}
 void FormatValue(std::string&, std::nullptr_t, std::string_view) {}
 
 namespace {
@@ -19,13 +25,15 @@ namespace {
 int ParseNumber(std::string_view text, std::string_view format) {
     int value = 0;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc{} || ptr != text.data() + text.size()) Fail(format, "bad placeholder");
+    if (text.empty() || ec != std::errc{} || ptr != text.data() + text.size())
+        Fail(format, "bad placeholder");
     return value;
 }
 
 std::size_t CharacterCount(std::string_view utf8) {
     std::size_t n = 0;
-    for (const char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    for (const char c : utf8)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
     return n;
 }
 
@@ -63,17 +71,21 @@ void FormatCompositeTo(std::string& out, std::string_view format, std::span<cons
         int alignment = 0;
         if (auto comma = body.find(','); comma != std::string_view::npos) {
             std::string_view align = body.substr(comma + 1);
-            while (!align.empty() && align.front() == ' ') align.remove_prefix(1);
+            while (!align.empty() && align.front() == ' ')
+                align.remove_prefix(1);
             const bool left = !align.empty() && align.front() == '-';
             if (left) align.remove_prefix(1);
             alignment = ParseNumber(align, format) * (left ? -1 : 1);
             body = body.substr(0, comma);
         }
-        while (!body.empty() && body.back() == ' ') body.remove_suffix(1);
+        while (!body.empty() && body.back() == ' ')
+            body.remove_suffix(1);
         const int index = ParseNumber(body, format);
-        if (index < 0 || static_cast<std::size_t>(index) >= args.size()) Fail(format, "index past the arguments");
+        if (index < 0 || static_cast<std::size_t>(index) >= args.size())
+            Fail(format, "index past the arguments");
         piece.clear();
-        args[static_cast<std::size_t>(index)].write(piece, args[static_cast<std::size_t>(index)].value, spec);
+        args[static_cast<std::size_t>(index)].write(
+            piece, args[static_cast<std::size_t>(index)].value, spec);
         // Alignment counts characters, not bytes, so Korean text pads like any other.
         const std::size_t width = static_cast<std::size_t>(std::abs(alignment));
         const std::size_t length = alignment == 0 ? 0 : CharacterCount(piece);

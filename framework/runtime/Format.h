@@ -28,13 +28,13 @@ inline void FormatValue(std::string& out, const char* value, std::string_view sp
     FormatValue(out, value ? std::string_view(value) : std::string_view(), spec);
 }
 template <std::signed_integral T>
-    requires(!std::same_as<T, char>)
-void FormatValue(std::string& out, T value, std::string_view spec) {
+requires(!std::same_as<T, char>) void FormatValue(std::string& out, T value,
+                                                  std::string_view spec) {
     out += FormatInteger(static_cast<std::int64_t>(value), spec);
 }
 template <std::unsigned_integral T>
-    requires(!std::same_as<T, bool>)
-void FormatValue(std::string& out, T value, std::string_view spec) {
+requires(!std::same_as<T, bool>) void FormatValue(std::string& out, T value,
+                                                  std::string_view spec) {
     out += FormatUnsigned(static_cast<std::uint64_t>(value), spec);
 }
 template <std::floating_point T>
@@ -42,9 +42,9 @@ void FormatValue(std::string& out, T value, std::string_view spec) {
     out += FormatFloating(static_cast<double>(value), spec, std::is_same_v<T, float>);
 }
 template <class T>
-    requires requires(const T& t) {
-        { t.ToString() } -> std::convertible_to<std::string>;
-    }
+requires requires(const T& t) {
+    { t.ToString() } -> std::convertible_to<std::string>;
+}
 void FormatValue(std::string& out, const T& value, std::string_view) {
     out += value.ToString();
 }
