@@ -30,6 +30,17 @@ GameDriver::Outcome Pass(std::string detail) {
     return {true, std::move(detail)};
 }
 
+// "'name' rest". Built by appending: g++ 12 at -O3 warns falsely about "'" + std::string.
+std::string Quoted(std::string_view name, std::string_view rest) {
+    std::string out;
+    out.reserve(name.size() + rest.size() + 2);
+    out.push_back('\'');
+    out.append(name);
+    out.push_back('\'');
+    out.append(rest);
+    return out;
+}
+
 Rect ScreenBounds() {
     return {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }
@@ -117,12 +128,12 @@ std::optional<Vector2> GameDriver::aim(std::string_view name, GameObject*& found
     }
     const GameObject& target = *found;
     if (!target.activeInHierarchy()) {
-        failure = Fail("'" + std::string(name) + "' is not shown");
+        failure = Fail(Quoted(name, " is not shown"));
         return std::nullopt;
     }
     const RectTransform* rect = target.rectTransform();
     if (!rect) {
-        failure = Fail("'" + std::string(name) + "' has no layout rectangle");
+        failure = Fail(Quoted(name, " has no layout rectangle"));
         return std::nullopt;
     }
     // Where the last drawn frame shows it.
@@ -130,7 +141,7 @@ std::optional<Vector2> GameDriver::aim(std::string_view name, GameObject*& found
     const Vector2 centre =
         ui::RectUtility::ScreenRect(*rect, ui::RectUtility::EventCameraFor(target)).center();
     if (!ScreenBounds().Contains(centre)) {
-        failure = Fail("'" + std::string(name) + "' is off the screen at " + Point(centre));
+        failure = Fail(Quoted(name, " is off the screen at ") + Point(centre));
         return std::nullopt;
     }
     return centre;
@@ -145,7 +156,7 @@ std::string GameDriver::describeAt(Vector2 screen) const {
     std::vector<ui::RaycastResult> hits;
     es->RaycastAll(data, hits);
     if (hits.empty()) return "nothing takes the pointer at " + Point(screen);
-    return "'" + hits.front().gameObject->path() + "' is on top at " + Point(screen);
+    return Quoted(hits.front().gameObject->path(), " is on top at ") + Point(screen);
 }
 
 GameDriver::Outcome GameDriver::Click(std::string_view pathOrName) {
@@ -167,7 +178,7 @@ GameDriver::Outcome GameDriver::Click(std::string_view pathOrName) {
     if (!es) return Fail("the event system went away during the click on '" + name + "'");
     const auto& click = es->lastClick();
     target = Find(pathOrName);
-    if (click.serial == before) return Fail("'" + name + "' was not clicked: " + describeAt(*at));
+    if (click.serial == before) return Fail(Quoted(name, " was not clicked: ") + describeAt(*at));
     const bool reached =
         click.targetId == targetId || (target && IsSelfOrAncestor(click.targetId, *target));
     if (!reached) {
@@ -175,7 +186,7 @@ GameDriver::Outcome GameDriver::Click(std::string_view pathOrName) {
             click.target ? click.target->path() : std::string("an object now gone");
         return Fail("the click at " + Point(*at) + " went to '" + other + "', not '" + name + "'");
     }
-    if (!click.used) return Fail("'" + name + "' did not act on the click (not interactable)");
+    if (!click.used) return Fail(Quoted(name, " did not act on the click (not interactable)"));
     return Pass("clicked '" + name + "' at " + Point(*at));
 }
 
@@ -219,7 +230,7 @@ GameDriver::Outcome GameDriver::DragSlider(std::string_view pathOrName, float va
     GameObject* target = nullptr;
     if (!aim(pathOrName, target, failure)) return failure;
     ui::Slider* slider = target->GetComponent<ui::Slider>();
-    if (!slider) return Fail("'" + name + "' is not a slider");
+    if (!slider) return Fail(Quoted(name, " is not a slider"));
 
     const float lo = std::min(slider->minValue(), slider->maxValue());
     const float hi = std::max(slider->minValue(), slider->maxValue());

@@ -1,0 +1,123 @@
+// Cost of one headless engine frame against the bare work it stands for.
+//
+// The engine frame: N components with Update and LateUpdate, each with a routine waiting on a
+// shared cached half-second wait and one resumed every frame. The baseline: the same N objects
+// as a plain vector, called through a virtual Update and LateUpdate, with a timer check and
+// an every-frame counter each, in a simple loop. Each engine benchmark reports x_plain, its
+// time per frame divided by the baseline's time per frame for the same N, measured in the same
+// run: the price of hooks, activation tests, the scheduler and deferred destruction.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "framework/runtime/CachedYield.h"
+#include "platform/loop/Engine.h"
+#include "platform/object/GameObject.h"
+#include "platform/routine/Routine.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Worker : public engine::Component {
+public:
+    long long ticks = 0;
+    void Update() override { ++ticks; }
+    void LateUpdate() override { ++ticks; }
+};
+
+engine::Routine Sell(long long& sales) {
+    for (;;) {
+        co_yield CUtility::CachedYield::WaitForSeconds(0.5f);
+        ++sales;
+    }
+}
+
+engine::Routine Walk(long long& steps) {
+    for (;;) {
+        co_yield nullptr;
+        ++steps;
+    }
+}
+
+struct PlainBase {
+    virtual ~PlainBase() = default;
+    virtual void Update() = 0;
+    virtual void LateUpdate() = 0;
+};
+
+struct PlainWorker final : PlainBase {
+    long long ticks = 0, sales = 0, steps = 0;
+    double waitStart = 0;
+    void Update() override { ++ticks; }
+    void LateUpdate() override { ++ticks; }
+};
+
+double PlainNanosPerFrame(int count) {
+    static std::map<int, double> measured;
+    if (auto it = measured.find(count); it != measured.end()) return it->second;
+    std::vector<std::unique_ptr<PlainBase>> objects;
+    for (int i = 0; i < count; ++i) objects.push_back(std::make_unique<PlainWorker>());
+    double time = 0;
+    long long frames = 0;
+    const auto start = Clock::now();
+    do {
+        for (int f = 0; f < 100; ++f, ++frames) {
+            time += 1.0 / 60;
+            for (auto& o : objects) o->Update();
+            for (auto& o : objects) {
+                auto& w = static_cast<PlainWorker&>(*o);
+                if (time - w.waitStart >= 0.5) {
+                    w.waitStart = time;
+                    ++w.sales;
+                }
+                ++w.steps;
+            }
+            for (auto& o : objects) o->LateUpdate();
+            benchmark::ClobberMemory();
+        }
+    } while (Clock::now() - start < std::chrono::milliseconds(200));
+    const double nanos = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    return measured[count] = nanos / static_cast<double>(frames);
+}
+
+void BM_PlainFrame(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<PlainBase>> objects;
+    for (int i = 0; i < count; ++i) objects.push_back(std::make_unique<PlainWorker>());
+    for (auto _ : state) {
+        for (auto& o : objects) o->Update();
+        for (auto& o : objects) o->LateUpdate();
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_EngineFrame(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const double plain = PlainNanosPerFrame(count);
+    engine::Engine::Initialize({.headless = true});
+    long long sales = 0, steps = 0;
+    for (int i = 0; i < count; ++i) {
+        auto* worker = engine::GameObject::Create("worker")->AddComponent<Worker>();
+        worker->StartCoroutine(Sell(sales));
+        worker->StartCoroutine(Walk(steps));
+    }
+    engine::Engine::RunFrames(10);
+    const auto start = Clock::now();
+    for (auto _ : state) engine::Engine::RunFrame();
+    const double nanos = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    state.counters["x_plain"] = nanos / static_cast<double>(state.iterations()) / plain;
+    benchmark::DoNotOptimize(sales);
+    benchmark::DoNotOptimize(steps);
+    engine::Engine::Shutdown();
+}
+
+BENCHMARK(BM_PlainFrame)->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK(BM_EngineFrame)->Arg(10)->Arg(100)->Arg(1000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
