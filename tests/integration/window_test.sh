@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Under a virtual display the game opens a window and quits cleanly when asked to close.
-# Skips (exit 77) where Xvfb is not installed.
+# Under a virtual display the game opens a window and quits cleanly when it is closed: with
+# close_window, as a window manager closes it; without, by SIGTERM, which SDL turns into the
+# same quit request. Skips (exit 77) where Xvfb is not installed.
+# Usage: window_test.sh GAME [CLOSE_WINDOW]
 set -u
 game=$1
+closer=${2:-}
 command -v Xvfb >/dev/null || { echo "Xvfb not installed: skipped"; exit 77; }
 display=:$((90 + RANDOM % 400))
 Xvfb "$display" -screen 0 720x1280x24 -nolisten tcp >/dev/null 2>&1 &
@@ -17,11 +20,17 @@ DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$game" --log --data-
 pid=$!
 sleep 3
 kill -0 $pid 2>/dev/null || { echo "the game ended early:"; cat "$data/out.log"; exit 1; }
-DISPLAY=$display xwininfo -root -tree 2>/dev/null | grep -q "Idle Mart" || echo "note: xwininfo unavailable or window not listed"
-# SDL turns SIGTERM into a quit request, as closing the window does.
-kill -TERM $pid
+if [ -n "$closer" ]; then
+  DISPLAY=$display "$closer" "Idle Mart" || { echo "could not close the window"; kill $pid; exit 1; }
+else
+  kill -TERM $pid
+fi
+# A clean quit takes well under ten seconds; past that the game did not react.
+for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+kill -0 $pid 2>/dev/null && { echo "the game did not quit"; kill -KILL $pid; exit 1; }
 wait $pid
 code=$?
 grep -q "zuSceneGame : Start" "$data/out.log" || { echo "the game scene did not start:"; cat "$data/out.log"; exit 1; }
+grep -q "CUtility.Scene.CRoot : OnDestroy" "$data/out.log" || { echo "no orderly shut-down:"; cat "$data/out.log"; exit 1; }
 [ $code -eq 0 ] || { echo "exit code $code"; cat "$data/out.log"; exit 1; }
 echo "window opened, game started, quit cleanly"
