@@ -13,6 +13,12 @@
 //
 // A Routine owns its coroutine frame until Component::StartCoroutine hands it to the
 // scheduler, which owns it from then on. A routine does nothing until started.
+//
+// g++ 12 destroys the temporaries of a co_yield operand twice when a lambda in it captures a
+// value with a destructor (a shared_ptr, a string) by value. Build such a wait or routine in a
+// named local first:
+//   engine::Routine loading = Load(path, [keep](auto asset) { ... });
+//   co_yield std::move(loading);
 
 #include <coroutine>
 #include <exception>
