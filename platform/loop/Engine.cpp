@@ -117,6 +117,7 @@ void Engine::RunFrame() {
     SceneManager::ProcessPending();
     world.RunStarts();
     world.RunUpdates();
+    RunHooks(FramePhase::Update);
     world.scheduler().ResumeFrame();
     RunHooks(FramePhase::AfterRoutines);
     world.RunLateUpdates();

@@ -1,7 +1,7 @@
 #pragma once
 // The frame loop. One frame, all on the main thread:
-//   poll input and platform answers -> scene loads -> Start -> Update -> routines ->
-//   tweens -> LateUpdate -> render -> end-of-frame routines -> deferred destruction
+//   poll input and platform answers -> scene loads -> Start -> Update -> update watchers ->
+//   routines -> tweens -> LateUpdate -> render -> end-of-frame routines -> deferred destruction
 //
 // Headless, a simulated clock advances by a fixed step per frame, as fast as the CPU allows;
 // while an outside answer is pending (OutsideWait), it does not run ahead of wall time, so
@@ -13,6 +13,7 @@ namespace engine {
 
 enum class FramePhase {
     PollPlatform,   // input events and answers of web requests, store, ads
+    Update,         // after the components' Update: per-frame watchers of values
     AfterRoutines,  // tweens
     Render,
     EndOfFrame,  // after end-of-frame routines, before deferred destruction

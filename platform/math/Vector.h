@@ -23,10 +23,29 @@ struct Vector2 {
         y -= o.y;
         return *this;
     }
+    constexpr Vector2 operator-() const { return {-x, -y}; }
+    // Exact, member by member; see Approximately for the engine's tolerant equality.
     constexpr bool operator==(const Vector2&) const = default;
     static constexpr Vector2 Scale(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
     static constexpr Vector2 Lerp(Vector2 a, Vector2 b, float t) { return a + (b - a) * t; }
-    float magnitude() const { return std::sqrt(x * x + y * y); }
+    static constexpr float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
+    constexpr float sqrMagnitude() const { return x * x + y * y; }
+    float magnitude() const { return std::sqrt(sqrMagnitude()); }
+    // The unit vector in the same direction; zero for a vector too short to have one.
+    Vector2 normalized() const {
+        const float m = magnitude();
+        return m > kNormalizeEpsilon ? *this / m : Vector2{};
+    }
+    static float Distance(Vector2 a, Vector2 b) { return (a - b).magnitude(); }
+    // The engine's 2D equality: the squared length of the difference is below 1e-10, so a
+    // position reached by interpolation counts as the target.
+    static constexpr bool Approximately(Vector2 a, Vector2 b) {
+        return (a - b).sqrMagnitude() < 1e-10f;
+    }
+    static constexpr Vector2 zero() { return {}; }
+    static constexpr Vector2 one() { return {1, 1}; }
+
+    static constexpr float kNormalizeEpsilon = 1e-5f;
 };
 
 struct Vector3 {
@@ -55,8 +74,22 @@ struct Vector3 {
     static constexpr Vector3 Cross(Vector3 a, Vector3 b) {
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
     }
-    float magnitude() const { return std::sqrt(Dot(*this, *this)); }
+    constexpr float sqrMagnitude() const { return Dot(*this, *this); }
+    float magnitude() const { return std::sqrt(sqrMagnitude()); }
+    // The unit vector in the same direction; zero for a vector too short to have one.
+    Vector3 normalized() const {
+        const float m = magnitude();
+        return m > kNormalizeEpsilon ? *this / m : Vector3{};
+    }
+    static float Distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }
+    static constexpr Vector3 zero() { return {}; }
     static constexpr Vector3 one() { return {1, 1, 1}; }
+    // The axes of a left-handed space: x right, y up, z forward.
+    static constexpr Vector3 right() { return {1, 0, 0}; }
+    static constexpr Vector3 up() { return {0, 1, 0}; }
+    static constexpr Vector3 forward() { return {0, 0, 1}; }
+
+    static constexpr float kNormalizeEpsilon = 1e-5f;
 };
 
 struct Quaternion {

@@ -72,26 +72,36 @@ GameObject* GameObject::CreateIn(std::string name, Scene* scene) {
     return created;
 }
 
-static GameObject* FindActive(GameObject& object, std::string_view name) {
+template <class Match>
+static GameObject* FindActive(GameObject& object, const Match& match) {
     if (!object.activeInHierarchy() || object.destroyRequested()) return nullptr;
-    if (object.name() == name) return &object;
+    if (match(object)) return &object;
     for (const auto& child : object.children()) {
-        if (GameObject* found = FindActive(*child, name)) return found;
+        if (GameObject* found = FindActive(*child, match)) return found;
+    }
+    return nullptr;
+}
+
+template <class Match>
+static GameObject* FindInScenes(const Match& match) {
+    World& world = World::Get();
+    for (const auto& scene : world.scenes()) {
+        for (GameObject* root : scene->GetRootGameObjects()) {
+            if (GameObject* found = FindActive(*root, match)) return found;
+        }
+    }
+    for (GameObject* root : world.persistentScene().GetRootGameObjects()) {
+        if (GameObject* found = FindActive(*root, match)) return found;
     }
     return nullptr;
 }
 
 GameObject* GameObject::Find(std::string_view name) {
-    World& world = World::Get();
-    for (const auto& scene : world.scenes()) {
-        for (GameObject* root : scene->GetRootGameObjects()) {
-            if (GameObject* found = FindActive(*root, name)) return found;
-        }
-    }
-    for (GameObject* root : world.persistentScene().GetRootGameObjects()) {
-        if (GameObject* found = FindActive(*root, name)) return found;
-    }
-    return nullptr;
+    return FindInScenes([name](const GameObject& o) { return o.name() == name; });
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    return FindInScenes([tag](const GameObject& o) { return o.CompareTag(tag); });
 }
 
 void GameObject::DontDestroyOnLoad(GameObject* object) {
@@ -171,6 +181,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     if (newParent == _parent) return;
     if (newParent && (newParent == this || newParent->IsChildOf(this))) return;  // no cycles
     const Vector3 world = _transform->position();
+    const Quaternion worldRotation = _transform->rotation();
+    const Vector3 worldScale = _transform->lossyScale();
     World& w = World::Get();
     std::unique_ptr<GameObject> owned;
     auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
@@ -195,7 +207,21 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         setSceneRecursive(scene);
         scene->_roots.push_back(std::move(owned));
     }
-    if (worldPositionStays) _transform->setPosition(world);
+    if (worldPositionStays) {
+        // Position, rotation and (as far as a scale per axis can express it) size stay as the
+        // player saw them; an axis the new parent flattens to 0 keeps its local scale.
+        _transform->setRotation(worldRotation);
+        const Vector3 parentScale =
+            newParent ? newParent->transform().lossyScale() : Vector3::one();
+        const Vector3 local = _transform->localScale();
+        auto keep = [](float world, float parent, float own) {
+            return parent == 0 ? own : world / parent;
+        };
+        _transform->setLocalScale({keep(worldScale.x, parentScale.x, local.x),
+                                   keep(worldScale.y, parentScale.y, local.y),
+                                   keep(worldScale.z, parentScale.z, local.z)});
+        _transform->setPosition(world);
+    }
     refreshActiveInHierarchy();
     w.OnParentChanged(*this);
 }

@@ -38,7 +38,8 @@ public:
     std::size_t childCount() const { return _children.size(); }
     GameObject* GetChild(std::size_t index) const { return _children[index].get(); }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return _children; }
-    // Keeps the world position unless worldPositionStays is false. nullptr: to the scene root.
+    // Keeps the world position, rotation and scale unless worldPositionStays is false (then the
+    // local values stay). nullptr: to the scene root.
     void SetParent(GameObject* newParent, bool worldPositionStays = true);
     // A descendant by a path of names "a/b/c", inactive ones included.
     GameObject* FindChild(std::string_view path) const;
@@ -56,6 +57,12 @@ public:
     Scene* scene() const { return _scene; }
     bool isPersistent() const;
     int layer = 0;
+    // A label for finding objects by role ("MainCamera" marks the main camera).
+    std::string tag{kUntagged};
+    bool CompareTag(std::string_view t) const { return tag == t; }
+    // The first active object with that tag in the loaded scenes, or nullptr.
+    static GameObject* FindWithTag(std::string_view tag);
+    static constexpr std::string_view kUntagged = "Untagged";
 
     Transform& transform() const { return *_transform; }
     RectTransform* rectTransform() const { return _transform->asRect(); }

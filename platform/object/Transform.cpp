@@ -35,6 +35,11 @@ Quaternion Transform::rotation() const {
     return up ? up->rotation() * _localRotation : _localRotation;
 }
 
+void Transform::setRotation(Quaternion world) {
+    const Transform* up = parent();
+    _localRotation = up ? up->rotation().Inverse() * world : world;
+}
+
 Vector3 Transform::lossyScale() const {
     const Transform* up = parent();
     return up ? Vector3::Scale(up->lossyScale(), _localScale) : _localScale;

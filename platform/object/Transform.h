@@ -33,9 +33,17 @@ public:
     Vector3 position() const { return TransformPoint({0, 0, 0}); }
     void setPosition(Vector3 world);
     Quaternion rotation() const;
+    void setRotation(Quaternion world);
     Vector3 lossyScale() const;
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
+    // Directions turn with the rotations only: neither scale nor position applies.
+    Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
+    Vector3 InverseTransformDirection(Vector3 world) const { return rotation().Inverse() * world; }
+    // The object's own axes in world space (unit length).
+    Vector3 right() const { return TransformDirection(Vector3::right()); }
+    Vector3 up() const { return TransformDirection(Vector3::up()); }
+    Vector3 forward() const { return TransformDirection(Vector3::forward()); }
 
 protected:
     Vector3 _localPosition{};

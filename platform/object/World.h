@@ -50,6 +50,8 @@ public:
     void DestroyNow(Object& object);
 
     Scheduler& scheduler() { return _scheduler; }
+    // Every component, in the order added; removed ones read nullptr until the end of the frame.
+    const std::vector<Component*>& components() const { return _components; }
 
     // Destroys everything, without quit hooks; the world is empty and usable afterwards.
     void Reset();

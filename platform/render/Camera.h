@@ -12,7 +12,13 @@ enum class RenderingPath { UsePlayerSettings, Forward, Deferred };
 
 class Camera : public Component {
 public:
+    static constexpr std::string_view kMainCameraTag = "MainCamera";
+
     std::string_view fullTypeName() const override { return "engine.Camera"; }
+
+    // The first enabled camera, on an active object tagged "MainCamera"; nullptr when there is
+    // none. Allocates nothing.
+    static Camera* main();
 
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
