@@ -170,6 +170,10 @@ bool ObjectPool::IsSpawned(const GameObject* instance) const {
     return instance && Contains(_active, instance) && !instance->destroyRequested();
 }
 
+bool ObjectPool::IsWaiting(const GameObject* instance) const {
+    return instance && Contains(_inactive, instance) && !instance->destroyRequested();
+}
+
 int ObjectPool::countActive() const {
     return static_cast<int>(
         std::count_if(_active.begin(), _active.end(),

@@ -36,6 +36,8 @@ public:
     void Clear();
 
     bool IsSpawned(const GameObject* instance) const;
+    // Back in this pool, waiting to be handed out again.
+    bool IsWaiting(const GameObject* instance) const;
     int countActive() const;
     int countInactive() const;
     const ObjectTemplate& objectTemplate() const { return *_template; }

@@ -41,6 +41,12 @@ ObjectPool* Pools::PoolOf(const GameObject* instance) {
 bool Pools::Despawn(GameObject* instance) {
     if (!instance) return false;
     if (ObjectPool* pool = PoolOf(instance)) return pool->Despawn(instance);
+    for (auto& [key, pool] : pools()) {
+        if (pool->IsWaiting(instance)) {
+            Log::Warning("engine.Pools : '" + instance->name() + "' is back in its pool already");
+            return false;
+        }
+    }
     Log::Warning("engine.Pools : '" + instance->name() + "' came from no pool; destroyed instead");
     Destroy(instance);
     return false;

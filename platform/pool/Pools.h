@@ -17,8 +17,9 @@ public:
     static ObjectPool& For(const std::shared_ptr<const ObjectTemplate>& objectTemplate);
     static GameObject* Spawn(const std::shared_ptr<const ObjectTemplate>& objectTemplate,
                              Vector3 position, Quaternion rotation, GameObject* parent = nullptr);
-    // Back to the pool it came from. An object that came from no pool is destroyed instead
-    // (with a warning), so it does not linger.
+    // Back to the pool it came from. One already back is left waiting there (false, with a
+    // warning); an object that came from no pool is destroyed instead (with a warning), so it
+    // does not linger.
     static bool Despawn(GameObject* instance);
     static ObjectPool* PoolOf(const GameObject* instance);
     // Forgets every pool and destroys their waiting instances.

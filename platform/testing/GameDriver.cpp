@@ -13,6 +13,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/EventData.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/InputEvent.h"
 #include "platform/ui/RectUtility.h"
 #include "platform/ui/Slider.h"
@@ -222,6 +223,53 @@ GameDriver::Outcome GameDriver::Drag(std::string_view pathOrName, Vector2 screen
     }
     return Pass("dragged '" + name + "' by " + Point(screenDelta) + " (handled by '" +
                 (drag.target ? drag.target->path() : std::string()) + "')");
+}
+
+GameDriver::Outcome GameDriver::Pinch(std::string_view pathOrName, Vector2 fromSpread,
+                                      Vector2 toSpread, int steps) {
+    const std::string name(pathOrName);
+    Outcome failure;
+    GameObject* target = nullptr;
+    const auto at = aim(pathOrName, target, failure);
+    if (!at) return failure;
+    if (!Input::multiTouchEnabled())
+        return Fail("multi-touch is off: the second finger on '" + name + "' would be dropped");
+    const Vector2 from[2] = {*at - fromSpread * 0.5f, *at + fromSpread * 0.5f};
+    const Vector2 to[2] = {*at - toSpread * 0.5f, *at + toSpread * 0.5f};
+    for (const Vector2& p : {from[0], from[1], to[0], to[1]}) {
+        if (!ScreenBounds().Contains(p))
+            return Fail("a finger of the pinch on '" + name + "' would be off the screen at " +
+                        Point(p));
+    }
+    Ref<ui::EventSystem> es = ui::EventSystem::current();
+    if (!es) return Fail("there is no event system");
+    const std::uint64_t before = es->lastBeginDrag().serial;
+    steps = steps < 1 ? 1 : steps;
+    const int fingers[2] = {_pointerId, _pointerId + 1};
+
+    for (int f = 0; f < 2; ++f)
+        InputQueue::Push(InputEvent::PointerDown(from[f], fingers[f]));
+    Engine::RunFrame();
+    for (int i = 1; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / steps;
+        for (int f = 0; f < 2; ++f)
+            InputQueue::Push(InputEvent::PointerMove(Vector2::Lerp(from[f], to[f], t), fingers[f]));
+        Engine::RunFrame();
+    }
+    for (int f = 0; f < 2; ++f)
+        InputQueue::Push(InputEvent::PointerUp(to[f], fingers[f]));
+    Engine::RunFrame();
+
+    if (!es) return Fail("the event system went away during the pinch on '" + name + "'");
+    const auto& drag = es->lastBeginDrag();
+    if (drag.serial == before) return Fail("no drag started on '" + name + "': " + describeAt(*at));
+    target = Find(pathOrName);
+    if (!target || !IsSelfOrAncestor(drag.targetId, *target)) {
+        const std::string other =
+            drag.target ? drag.target->path() : std::string("an object now gone");
+        return Fail("the pinch went to '" + other + "', not '" + name + "' or a handler above it");
+    }
+    return Pass("pinched '" + name + "' from " + Point(fromSpread) + " to " + Point(toSpread));
 }
 
 GameDriver::Outcome GameDriver::DragSlider(std::string_view pathOrName, float value, int steps) {

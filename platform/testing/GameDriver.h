@@ -52,6 +52,11 @@ public:
     // Press at the centre, move by screenDelta in steps (a frame each), release: ok when a drag
     // started on the control or on a drag handler above it (a scroll view around an entry).
     Outcome Drag(std::string_view pathOrName, Vector2 screenDelta, int steps = 8);
+    // Two fingers (this driver's and the next pointer id) pressed either side of the control's
+    // centre, fromSpread apart (the first at centre - spread / 2), moved in steps (a frame
+    // each, both fingers every frame) until toSpread apart, released together: ok when a drag
+    // started on the control or on a drag handler above it. Needs multi-touch on.
+    Outcome Pinch(std::string_view pathOrName, Vector2 fromSpread, Vector2 toSpread, int steps = 8);
     // Grabs the slider's handle (or presses its track at the current value) and drags to where
     // `value` lies: ok when the slider then holds that value.
     Outcome DragSlider(std::string_view pathOrName, float value, int steps = 8);

@@ -16,7 +16,9 @@
 
 namespace engine {
 
+class Component;
 class GameObject;
+class Transform;
 
 class Tweens {
 public:
@@ -30,11 +32,31 @@ public:
     // Kills the tweens and sequences whose target is `target`, and the sequences holding a
     // tween with that target. Returns how many were killed.
     static int Kill(const void* target, bool complete = false);
+    // Engine objects are matched as SetTarget keeps them, through their engine base: a
+    // component whose class lists another base first is still found.
+    static int Kill(const Component* target, bool complete = false) {
+        return Kill(static_cast<const void*>(target), complete);
+    }
+    static int Kill(const Transform* target, bool complete = false) {
+        return Kill(static_cast<const void*>(target), complete);
+    }
+    static int Kill(const GameObject* target, bool complete = false) {
+        return Kill(static_cast<const void*>(target), complete);
+    }
     // Kills those whose target object is `root` or lies beneath it (a pooled object going
     // back to its pool).
     static int KillInTree(const GameObject& root);
     static void KillAll(bool complete = false);
     static bool IsTweening(const void* target);
+    static bool IsTweening(const Component* target) {
+        return IsTweening(static_cast<const void*>(target));
+    }
+    static bool IsTweening(const Transform* target) {
+        return IsTweening(static_cast<const void*>(target));
+    }
+    static bool IsTweening(const GameObject* target) {
+        return IsTweening(static_cast<const void*>(target));
+    }
 
     // Live tweens (nested ones included) and sequences.
     static int activeTweenCount();

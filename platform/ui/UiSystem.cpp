@@ -20,6 +20,12 @@ std::vector<LayoutWatch*>& watches() {
     return list;
 }
 
+// Kept between frames so that the input step does not allocate once it has grown.
+std::vector<InputEvent>& frameEvents() {
+    static std::vector<InputEvent> events;
+    return events;
+}
+
 long long& lastInputFrame() {
     static long long frame = 0;
     return frame;
@@ -67,10 +73,17 @@ void UiSystem::UpdateLayout() {
         w->_lastSignature = signature;
         w->MarkLayoutDirty();
     }
-    if (LayoutRebuilder::hasPending()) LayoutRebuilder::RebuildPending();
+    if (!LayoutRebuilder::hasPending()) return;
+    LayoutRebuilder::RebuildPending();
+    // What the rebuild itself changed (a fitted size, a group's own rectangle) is laid out
+    // already; only later changes call for another rebuild.
+    for (LayoutWatch* w : watches())
+        w->_lastSignature = w->layoutSignature();
 }
 
 void UiSystem::ProcessInput() {
+    static bool dispatching = false;
+    if (dispatching) return;  // a handler running frames of its own: their input waits
     // The frame count starting over means a new run: nothing is held any more.
     const long long frame = Time::frameCount();
     if (frame < lastInputFrame()) {
@@ -86,14 +99,24 @@ void UiSystem::ProcessInput() {
     }
     lastInputFrame() = frame;
 
+    // The whole frame's input first, then the controls: a handler reading Input sees every
+    // finger where this frame left it, as a phone reports a frame's touches at once (a pinch
+    // measures both fingers after both moved).
     Input::BeginFrame();
-    bool laidOut = false;
+    std::vector<InputEvent>& accepted = frameEvents();
+    accepted.clear();
     while (const InputEvent* next = InputQueue::Peek()) {
         const Input::Accept accept = Input::Apply(*next);
         if (accept == Input::Accept::NextFrame) break;
-        const InputEvent event = *next;
+        if (accept == Input::Accept::Yes) accepted.push_back(*next);
         InputQueue::Pop();
-        if (accept != Input::Accept::Yes) continue;
+    }
+    bool laidOut = false;
+    dispatching = true;
+    struct Done {
+        ~Done() { dispatching = false; }
+    } done;
+    for (const InputEvent& event : accepted) {
         EventSystem* es = EventSystem::current();
         if (!es || !es->isActiveAndEnabled()) continue;
         if (!laidOut) {

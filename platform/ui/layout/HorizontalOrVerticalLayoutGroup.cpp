@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
 #include "platform/ui/layout/LayoutUtility.h"
 
@@ -132,6 +133,15 @@ std::uint64_t HorizontalOrVerticalLayoutGroup::settingsSignature() const {
     for (bool b : {childForceExpandWidth, childForceExpandHeight, childControlWidth,
                    childControlHeight, reverseArrangement}) {
         h = HashMix(h, b);
+    }
+    // Along an axis the group does not size, its children's own sizes place them: a child
+    // resized from code (an animated panel) moves its siblings.
+    if (childControlWidth && childControlHeight) return h;
+    for (const auto& child : gameObject().children()) {
+        const RectTransform* rect = child->rectTransform();
+        if (!rect) continue;
+        if (!childControlWidth) h = HashMix(h, HashFloat(rect->sizeDelta().x));
+        if (!childControlHeight) h = HashMix(h, HashFloat(rect->sizeDelta().y));
     }
     return h;
 }

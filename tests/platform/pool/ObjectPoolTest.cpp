@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,9 +142,13 @@ TEST_F(ObjectPoolTest, ObjectsFromNoPoolAreRefusedOrDestroyed) {
     EXPECT_TRUE(stranger->destroyRequested());
     GameObject* one = pool.Spawn();
     ASSERT_TRUE(pool.Despawn(one));
-    EXPECT_FALSE(pool.Despawn(one));  // already back
+    EXPECT_FALSE(pool.Despawn(one));    // already back
+    EXPECT_FALSE(Pools::Despawn(one));  // by any way: it waits on, not destroyed
+    EXPECT_FALSE(one->destroyRequested());
     EXPECT_EQ(pool.countInactive(), 1);
     EXPECT_TRUE(capture.contains("is not out of the pool"));
+    EXPECT_TRUE(capture.contains("'Customer' is back in its pool already"));
+    EXPECT_EQ(pool.Spawn(), one);
 }
 
 TEST_F(ObjectPoolTest, InstancesDestroyedElsewhereAreForgotten) {
@@ -162,6 +167,53 @@ TEST_F(ObjectPoolTest, InstancesDestroyedElsewhereAreForgotten) {
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(made, 3);
     EXPECT_TRUE(c->activeInHierarchy());
+}
+
+// A customer walks off and goes back to the pool from its own move's completion; the next
+// spawn hands out the same object, whose new move owes nothing to the old one.
+TEST_F(ObjectPoolTest, AnInstanceReturnedByItsOwnTweenComesBackAndMovesAnew) {
+    auto walk = [](GameObject* customer, Vector2 to, std::function<void()> done) {
+        engine::RectTransform* rect = customer->rectTransform();
+        const Vector2 from = rect->anchoredPosition();
+        return engine::tween::Sequence()
+            .AppendInterval(0.1f)
+            .Append(engine::tween::Number(0, 1, 0.5f,
+                                          [rect, from, to](float t) {
+                                              rect->setAnchoredPosition(Vector2::Lerp(from, to, t));
+                                          })
+                        .SetEase(engine::Ease::Linear))
+            .SetTarget(static_cast<const engine::Transform*>(rect))
+            .OnComplete(customer, [rect, to, done] {
+                rect->setAnchoredPosition(to);
+                done();
+            });
+    };
+    GameObject* customer = Pools::Spawn(actorTemplate, {}, {}, nullptr);
+    int returned = 0;
+    auto first = walk(customer, {0, -300}, [&] {
+        ++returned;
+        EXPECT_TRUE(Pools::Despawn(customer));
+        EXPECT_FALSE(Pools::Despawn(customer));  // once only
+    });
+    engine::Engine::RunFor(1.0);
+    EXPECT_EQ(returned, 1);
+    EXPECT_FALSE(first.IsActive());
+    EXPECT_FALSE(customer->activeInHierarchy());
+    EXPECT_EQ(engine::Tweens::activeTweenCount(), 0);
+    EXPECT_EQ(engine::Tweens::activeSequenceCount(), 0);
+
+    GameObject* again = Pools::Spawn(actorTemplate, {}, {}, nullptr);
+    ASSERT_EQ(again, customer);
+    EXPECT_EQ(again->rectTransform()->anchoredPosition(), (Vector2{0, 0}));
+    int arrived = 0;
+    walk(again, {200, 0}, [&] { ++arrived; });
+    engine::Engine::RunFor(0.35);
+    EXPECT_NEAR(again->rectTransform()->anchoredPosition().x, 100, 2);
+    EXPECT_EQ(again->rectTransform()->anchoredPosition().y, 0);
+    engine::Engine::RunFor(0.5);
+    EXPECT_EQ(arrived, 1);
+    EXPECT_EQ(returned, 1);
+    EXPECT_EQ(again->rectTransform()->anchoredPosition(), (Vector2{200, 0}));
 }
 
 TEST_F(ObjectPoolTest, PrewarmMakesInstancesAhead) {

@@ -9,6 +9,7 @@
 #include "platform/routine/YieldInstruction.h"
 #include "platform/time/Clock.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
@@ -205,6 +206,44 @@ TEST_F(GameDriverTest, DragsASliderToAValue) {
     shop.volume->set_interactable(false);
     EXPECT_FALSE(driver.DragSlider("Canvas/Panel/Volume", 0.1f));
     EXPECT_FALSE(driver.DragSlider("Canvas/Panel/Buy", 0.1f));
+}
+
+// A zoomable map: on every drag step with two fingers down it notes their spread, read from
+// Input as a pinch recogniser does.
+class PinchProbe : public engine::Component, public ui::IBeginDragHandler, public ui::IDragHandler {
+public:
+    std::vector<float> spreads;
+    int begins = 0;
+    void OnBeginDrag(ui::PointerEventData&) override { ++begins; }
+    void OnDrag(ui::PointerEventData&) override {
+        if (engine::Input::touchCount() < 2) return;
+        spreads.push_back(Vector2::Distance(engine::Input::GetTouch(0).position,
+                                            engine::Input::GetTouch(1).position));
+    }
+};
+
+TEST_F(GameDriverTest, PinchesWithTwoFingersThatMoveTogether) {
+    ui::Canvas* canvas = MakeCanvas("Canvas");
+    GameObject* map = MakeRect("Map", &canvas->gameObject(), {0, 0, 1080, 1920});
+    map->AddComponent<ui::Image>();
+    auto* probe = map->AddComponent<PinchProbe>();
+
+    auto outcome = driver.Pinch("Canvas/Map", {200, 0}, {300, 0}, 4);
+    EXPECT_FALSE(outcome);
+    EXPECT_NE(outcome.detail.find("multi-touch is off"), std::string::npos) << outcome.detail;
+    EXPECT_TRUE(probe->spreads.empty());
+
+    engine::Input::set_multiTouchEnabled(true);
+    outcome = driver.Pinch("Canvas/Map", {200, 0}, {300, 0}, 4);
+    EXPECT_TRUE(outcome) << outcome.detail;
+    EXPECT_EQ(probe->begins, 2);  // each finger drags
+    // Both fingers' steps of a frame see both fingers where that frame left them.
+    EXPECT_EQ(probe->spreads, (std::vector<float>{225, 225, 250, 250, 275, 275, 300, 300}));
+
+    EXPECT_FALSE(driver.Pinch("Canvas/Map", {2000, 0}, {100, 0}));  // a finger off the screen
+    map->SetActive(false);
+    EXPECT_FALSE(driver.Pinch("Canvas/Map", {200, 0}, {300, 0}));
+    engine::Input::set_multiTouchEnabled(false);
 }
 
 // What the application tells its objects.

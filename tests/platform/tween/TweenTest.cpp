@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/object/GameObject.h"
+#include "platform/pool/Poolable.h"
 #include "platform/time/Time.h"
 #include "platform/tween/Shortcuts.h"
 #include "platform/tween/Tweens.h"
@@ -218,6 +219,44 @@ TEST_F(TweenTest, KillStopsTheTweensOfATargetOnly) {
     EXPECT_EQ(a.localScale().x, frozenScale);
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(b.anchoredPosition().x, 100);
+}
+
+// A pooled actor lists its pool hooks before the engine base, so its Component part does not
+// sit at the start of the object.
+class PooledActor : public engine::IPoolable, public engine::Component {
+public:
+    float glow = 0;
+};
+
+TEST_F(TweenTest, KillAndIsTweeningFindATargetAsItWasSet) {
+    auto* actor = GameObject::CreateUI("Actor")->AddComponent<PooledActor>();
+    ASSERT_NE(static_cast<const void*>(actor),
+              static_cast<const void*>(static_cast<engine::Component*>(actor)));
+    tween::To([actor] { return actor->glow; }, [actor](float v) { actor->glow = v; }, 1, 1)
+        .SetTarget(actor);
+    engine::RectTransform* rect = actor->gameObject().rectTransform();
+    tween::AnchorPosX(*rect, 100, 1);
+    tween::To([] { return 0.0f; }, [](float) {}, 1, 1).SetTarget(&actor->gameObject());
+    Frames(2);
+    struct Case {
+        const char* what;
+        std::function<bool()> tweening;
+        std::function<int()> kill;
+    };
+    const Case cases[] = {
+        {"the component", [actor] { return Tweens::IsTweening(actor); },
+         [actor] { return Tweens::Kill(actor); }},
+        {"its rectangle", [rect] { return Tweens::IsTweening(rect); },
+         [rect] { return Tweens::Kill(rect); }},
+        {"its object", [actor] { return Tweens::IsTweening(&actor->gameObject()); },
+         [actor] { return Tweens::Kill(&actor->gameObject()); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(c.tweening()) << c.what;
+        EXPECT_EQ(c.kill(), 1) << c.what;
+        EXPECT_FALSE(c.tweening()) << c.what;
+    }
+    EXPECT_EQ(Tweens::activeTweenCount(), 0);
 }
 
 TEST_F(TweenTest, KillWithCompleteJumpsToTheEnd) {

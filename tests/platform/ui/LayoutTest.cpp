@@ -143,7 +143,10 @@ public:
         ContentSizeFitter::SetLayoutHorizontal();
     }
     void SetLayoutVertical() override {
-        passes.push_back("V" + std::to_string(static_cast<int>(rectTransform().rect().width)));
+        // Appended, not "V" + ...: g++ 12 at -O3 warns falsely about that form.
+        std::string pass = "V";
+        pass += std::to_string(static_cast<int>(rectTransform().rect().width));
+        passes.push_back(pass);
         ContentSizeFitter::SetLayoutVertical();
     }
 };
@@ -169,6 +172,46 @@ TEST_F(LayoutTest, PassesRunHorizontalFirstOnEveryRebuildAndCanBeRunDirectly) {
     fitter->SetLayoutHorizontal();
     fitter->SetLayoutVertical();
     EXPECT_EQ(label->rectTransform()->rect().size(), (Vector2{10, 60}));
+}
+
+TEST_F(LayoutTest, AChildResizedFromCodeMovesItsSiblingsOnceAndTheLayoutThenRests) {
+    // A list that leaves its entries' heights to them, as under an animated panel.
+    GameObject* list = MakeRect("List", &canvas->gameObject(), {0, 0, 400, 0});
+    auto* group = list->AddComponent<ui::VerticalLayoutGroup>();
+    group->childControlHeight = false;
+    group->childForceExpandHeight = false;
+    auto* fitter = list->AddConfigured<RecordingFitter>(
+        [](RecordingFitter& f) { f.verticalFit = ui::ContentSizeFitter::FitMode::PreferredSize; });
+    GameObject* a = MakeRect("a", list, {0, 0, 10, 50});
+    GameObject* b = MakeRect("b", list, {0, 0, 10, 100});
+    Frame();
+    EXPECT_EQ(list->rectTransform()->worldRect(), (Rect{0, 0, 400, 150}));
+    EXPECT_EQ(a->rectTransform()->worldRect(), (Rect{0, 100, 400, 50}));
+    Frame();
+    // The list's own new size came from the rebuild: it asks for no second one.
+    EXPECT_EQ(fitter->passes.size(), 2u);
+
+    struct Step {
+        float height;
+        Rect list, a, b;
+    };
+    const Step steps[] = {
+        {80, {0, 0, 400, 180}, {0, 100, 400, 80}, {0, 0, 400, 100}},
+        {81, {0, 0, 400, 181}, {0, 100, 400, 81}, {0, 0, 400, 100}},
+        {0, {0, 0, 400, 100}, {0, 100, 400, 0}, {0, 0, 400, 100}},
+    };
+    std::size_t passes = fitter->passes.size();
+    for (const auto& step : steps) {
+        a->rectTransform()->SetSizeWithCurrentAnchors(1, step.height);
+        Frame();
+        EXPECT_EQ(list->rectTransform()->worldRect(), step.list) << step.height;
+        EXPECT_EQ(a->rectTransform()->worldRect(), step.a) << step.height;
+        EXPECT_EQ(b->rectTransform()->worldRect(), step.b) << step.height;
+        EXPECT_EQ(fitter->passes.size(), passes + 2) << "one rebuild for " << step.height;
+        passes = fitter->passes.size();
+    }
+    Frame();
+    EXPECT_EQ(fitter->passes.size(), passes);
 }
 
 TEST_F(LayoutTest, AnIgnoredChildIsLeftWhereItIs) {
