@@ -212,17 +212,30 @@ GameDriver::Outcome GameDriver::Drag(std::string_view pathOrName, Vector2 screen
     InputQueue::Push(InputEvent::PointerUp(*at + screenDelta, _pointerId));
     Engine::RunFrame();
 
-    if (!es) return Fail("the event system went away during the drag on '" + name + "'");
+    if (auto failed = dragFailure(es.get(), before, pathOrName, *at, "drag")) return *failed;
     const auto& drag = es->lastBeginDrag();
-    if (drag.serial == before) return Fail("no drag started on '" + name + "': " + describeAt(*at));
-    target = Find(pathOrName);
+    return Pass("dragged '" + name + "' by " + Point(screenDelta) + " (handled by '" +
+                (drag.target ? drag.target->path() : std::string()) + "')");
+}
+
+std::optional<GameDriver::Outcome> GameDriver::dragFailure(const ui::EventSystem* es,
+                                                           std::uint64_t before,
+                                                           std::string_view pathOrName, Vector2 at,
+                                                           std::string_view gesture) const {
+    const std::string name(pathOrName);
+    if (!es)
+        return Fail("the event system went away during the " + std::string(gesture) + " on '" +
+                    name + "'");
+    const auto& drag = es->lastBeginDrag();
+    if (drag.serial == before) return Fail("no drag started on '" + name + "': " + describeAt(at));
+    const GameObject* target = Find(pathOrName);
     if (!target || !IsSelfOrAncestor(drag.targetId, *target)) {
         const std::string other =
             drag.target ? drag.target->path() : std::string("an object now gone");
-        return Fail("the drag went to '" + other + "', not '" + name + "' or a handler above it");
+        return Fail("the " + std::string(gesture) + " went to '" + other + "', not '" + name +
+                    "' or a handler above it");
     }
-    return Pass("dragged '" + name + "' by " + Point(screenDelta) + " (handled by '" +
-                (drag.target ? drag.target->path() : std::string()) + "')");
+    return std::nullopt;
 }
 
 GameDriver::Outcome GameDriver::Pinch(std::string_view pathOrName, Vector2 fromSpread,
@@ -260,15 +273,7 @@ GameDriver::Outcome GameDriver::Pinch(std::string_view pathOrName, Vector2 fromS
         InputQueue::Push(InputEvent::PointerUp(to[f], fingers[f]));
     Engine::RunFrame();
 
-    if (!es) return Fail("the event system went away during the pinch on '" + name + "'");
-    const auto& drag = es->lastBeginDrag();
-    if (drag.serial == before) return Fail("no drag started on '" + name + "': " + describeAt(*at));
-    target = Find(pathOrName);
-    if (!target || !IsSelfOrAncestor(drag.targetId, *target)) {
-        const std::string other =
-            drag.target ? drag.target->path() : std::string("an object now gone");
-        return Fail("the pinch went to '" + other + "', not '" + name + "' or a handler above it");
-    }
+    if (auto failed = dragFailure(es.get(), before, pathOrName, *at, "pinch")) return *failed;
     return Pass("pinched '" + name + "' from " + Point(fromSpread) + " to " + Point(toSpread));
 }
 

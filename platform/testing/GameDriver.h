@@ -18,6 +18,7 @@
 // It also drives time and the application: frames, seconds, pause and resume, quit, and time
 // away (the wall clock moved forward without frames).
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +27,10 @@
 #include "platform/math/Vector.h"
 #include "platform/object/GameObject.h"
 #include "platform/ui/KeyCode.h"
+
+namespace engine::ui {
+class EventSystem;
+}
 
 namespace engine {
 
@@ -91,6 +96,11 @@ private:
     // with the reason in failure when there is none (missing, hidden, off the screen).
     std::optional<Vector2> aim(std::string_view name, GameObject*& found, Outcome& failure) const;
     std::string describeAt(Vector2 screen) const;
+    // After a gesture: the reason when the drag that began did not reach the control or a
+    // drag handler above it; nullopt when it did.
+    std::optional<Outcome> dragFailure(const ui::EventSystem* es, std::uint64_t before,
+                                       std::string_view pathOrName, Vector2 at,
+                                       std::string_view gesture) const;
 
     int _pointerId;
 };
