@@ -1,0 +1,45 @@
+#include "ui/panels/zuFloatingTextTemplate.h"
+
+#include "core/data/GameData.h"
+#include "platform/object/GameObject.h"
+#include "platform/resources/ObjectTemplate.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Text.h"
+#include "ui/panels/zuUiTextDisplay.h"
+
+namespace zuFloatingTextTemplate {
+
+std::shared_ptr<const engine::ObjectTemplate> Make(const zuFloatingTextConfig& config) {
+    return std::make_shared<engine::ObjectTemplate>(
+        "pnSellPrice", [config](engine::GameObject* parent) {
+            engine::GameObject* item = engine::GameObject::CreateUI("pnSellPrice", parent);
+            item->rectTransform()->setSizeDelta({kWidth, kHeight});
+            auto* group = item->AddComponent<engine::ui::CanvasGroup>();
+            // A floating text never catches the pointer meant for the floor beneath it.
+            group->blocksRaycasts = false;
+            group->interactable = false;
+
+            engine::GameObject* labelObject = engine::GameObject::CreateUI("lbValue", item);
+            engine::RectTransform& rect = *labelObject->rectTransform();
+            rect.setAnchorMin({0, 0});
+            rect.setAnchorMax({1, 1});
+            rect.setSizeDelta({0, 0});
+            auto* label = labelObject->AddComponent<engine::ui::Text>();
+            label->set_fontSize(kFontSize);
+            label->alignment = engine::ui::TextAnchor::MiddleCenter;
+            label->horizontalOverflow = engine::ui::Text::HorizontalWrap::Overflow;
+            label->raycastTarget = false;
+
+            item->AddConfigured<zuUiTextDisplay>([&](zuUiTextDisplay& display) {
+                display._lbValue = label;
+                display._canvasGroup = group;
+                display._interval = config.interval;
+                display._distance = config.distance;
+                display._fadeDuration = config.fadeDuration;
+                display._animationDuration = config.animationDuration;
+            });
+            return item;
+        });
+}
+
+}  // namespace zuFloatingTextTemplate
