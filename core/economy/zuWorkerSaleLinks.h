@@ -1,0 +1,43 @@
+#pragma once
+// What a worker's sale reads from and writes to the rest of the game: the game controller's
+// boosts, the current mart's prices and crits, the player's gold, the sound and the floating
+// text. One place, so zuWorker's own logic stays readable.
+
+#include <cstdint>
+
+#include "core/bignum/BigInteger.h"
+
+class zuWorker;
+
+namespace zuWorkerSaleLinks {
+
+// The game controller's boosts: 1, 1 and 0 while no boost runs.
+float accelMultiplier();
+float sellPriceMultiplier();
+float actBonusCrit();
+
+struct MartValues {
+    BigInteger sellPrice;
+    float propertyCrit = 0;
+    float statusCrit = 0;
+    float propertyCritBonus = 1;
+    float statusCritBonus = 0;
+};
+MartValues martValues();
+
+// True when rate is 1 or more, else when a uniform random float in [0, 1] is below it.
+bool Probability(float rate);
+BigInteger UpgradeCost(std::int32_t primaryCost, std::int32_t costPerLevel, std::int16_t level);
+
+BigInteger gold();
+// Adds to the gold and so to the total income.
+void AddGold(const BigInteger& amount);
+void SpendGold(const BigInteger& amount);
+// Adds to the gold without counting as income.
+void Refund(const BigInteger& amount);
+
+void PlaySellSound();
+// The price as a floating text above the worker.
+void ShowSale(const zuWorker& worker, const BigInteger& price, bool isCrit);
+
+}  // namespace zuWorkerSaleLinks
