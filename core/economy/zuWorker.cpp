@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 #include "core/data/GameData.h"
+#include "core/economy/zuSaveBatch.h"
 #include "core/economy/zuWorkerPricing.h"
 #include "core/economy/zuWorkerSaleLinks.h"
 #include "core/floor/zuCustomer.h"
@@ -14,12 +16,6 @@
 #include "platform/object/GameObject.h"
 #include "platform/save/PlayerPrefs.h"
 #include "platform/time/Time.h"
-
-namespace {
-
-constexpr float kSaveStepSeconds = 0.3f;
-
-}  // namespace
 
 void zuWorker::Configure(const zuWorkerConfig& config) {
     _property.name = config.name;
@@ -145,42 +141,24 @@ std::string zuWorker::hiredKey() const {
     return "Worker/" + _property.name + "/isHired";
 }
 
-std::vector<zuWorker::SaveEntry> zuWorker::SaveEntries() const {
-    std::vector<SaveEntry> entries;
-    entries.reserve(_status._items.size() + 1);
+void zuWorker::CollectSave(zuSaveBatch& batch) const {
     for (std::size_t i = 0; i < _status._items.size(); ++i)
-        entries.emplace_back(levelKey(static_cast<int>(i)), _status._items[i].level.value());
-    entries.emplace_back(hiredKey(), gameObject().activeSelf());
-    return entries;
-}
-
-void zuWorker::Write(const SaveEntry& entry) {
-    if (const auto* level = std::get_if<std::int16_t>(&entry.second))
-        engine::PlayerPrefs::SetInt16(entry.first, *level);
-    else
-        engine::PlayerPrefs::SetBool(entry.first, std::get<bool>(entry.second));
+        batch.Add(levelKey(static_cast<int>(i)), _status._items[i].level.value());
+    batch.Add(hiredKey(), gameObject().activeSelf());
 }
 
 void zuWorker::Save() const {
-    CUtility::Debug::LogFormat("{0} : {1}", fullTypeName(), "Save");
-    for (const SaveEntry& entry : SaveEntries())
-        Write(entry);
+    zuSaveBatch batch;
+    batch.AddTrace(CUtility::Format("{0} : {1}", fullTypeName(), "Save"));
+    CollectSave(batch);
+    batch.Commit();
 }
-
-namespace {
-
-engine::Routine writePaced(std::vector<zuWorker::SaveEntry> entries) {
-    for (const zuWorker::SaveEntry& entry : entries) {
-        zuWorker::Write(entry);
-        co_yield CUtility::CachedYield::WaitForSecondsRealtime(kSaveStepSeconds);
-    }
-}
-
-}  // namespace
 
 engine::Routine zuWorker::SaveRoutine() const {
-    CUtility::Debug::LogFormat("{0} : {1}", fullTypeName(), "SaveRoutine");
-    return writePaced(SaveEntries());
+    auto batch = std::make_shared<zuSaveBatch>();
+    batch->AddTrace(CUtility::Format("{0} : {1}", fullTypeName(), "SaveRoutine"));
+    CollectSave(*batch);
+    return zuSaveBatch::StageAndCommit(std::move(batch), nullptr);
 }
 
 void zuWorker::Load() {

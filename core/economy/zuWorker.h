@@ -9,9 +9,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <variant>
-#include <vector>
 
 #include "core/bignum/BigInteger.h"
 #include "core/economy/zuWorkerStatus.h"
@@ -22,6 +19,7 @@
 
 class zuCustomer;
 class zuCustomerQueue;
+class zuSaveBatch;
 struct zuWorkerConfig;
 
 class zuWorker : public zuActor {
@@ -60,16 +58,12 @@ public:
     // The upgrade cost of item `index` at its level; -1 for an index that is no item.
     BigInteger GetUpgradeCost(int index) const;
 
-    // The keys and values a save writes, in their order.
-    using SaveValue = std::variant<std::int16_t, bool>;
-    using SaveEntry = std::pair<std::string, SaveValue>;
-    std::vector<SaveEntry> SaveEntries() const;
-    static void Write(const SaveEntry& entry);
-
-    // Writes every key at once.
+    // The keys and values of a save, taken now, in their order.
+    void CollectSave(zuSaveBatch& batch) const;
+    // Writes every key at once, in one transaction.
     void Save() const;
-    // The same keys, one per step with 0.3 s of real time after each; the values are taken
-    // when the routine starts.
+    // The same keys, taken when it starts, staged 0.3 s of real time apart and committed
+    // together at the end.
     engine::Routine SaveRoutine() const;
     // Reads the keys. A stored level above maxLevel (lowered since) is cut to it and the
     // levels above are refunded without counting as income. The hired flag is read even when

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/bignum/BigInteger.h"
+#include "platform/math/Vector.h"
 
 class zuWorker;
 
@@ -37,6 +38,11 @@ void SpendGold(const BigInteger& amount);
 void Refund(const BigInteger& amount);
 
 void PlaySellSound();
+
+// Floating texts of sales: height above the worker and the critical sale's colour.
+inline constexpr float kTextHeight = 120;
+inline constexpr float kCritTextHeight = 160;
+inline constexpr engine::Color kCritColor{1, 0.87890625f, 0, 1};
 // The price as a floating text above the worker.
 void ShowSale(const zuWorker& worker, const BigInteger& price, bool isCrit);
 
