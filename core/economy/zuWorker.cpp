@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/data/GameData.h"
+#include "core/economy/GlobalUtility.h"
 #include "core/economy/zuSaveBatch.h"
 #include "core/economy/zuWorkerPricing.h"
 #include "core/economy/zuWorkerSaleLinks.h"
@@ -95,8 +96,8 @@ BigInteger zuWorker::GetSellPrice(bool includeCrit, bool& isCrit) const {
     const float actBonusCrit = zuWorkerSaleLinks::actBonusCrit();
     const BigInteger price = zuWorkerPricing::ApplyRipOff(mart.sellPrice, ripOff);
     if (!includeCrit) return price;
-    if (!zuWorkerSaleLinks::Probability(mart.propertyCrit + mart.statusCrit + workerCrit +
-                                        actBonusCrit))
+    if (!GlobalUtility::Probability(mart.propertyCrit + mart.statusCrit + workerCrit +
+                                    actBonusCrit))
         return price;
     isCrit = true;
     return zuWorkerPricing::ApplyCrit(price, mart.propertyCritBonus, mart.statusCritBonus);
@@ -120,7 +121,7 @@ zuCustomer* zuWorker::Sell() {
 BigInteger zuWorker::GetUpgradeCost(int index) const {
     if (index < 0 || index >= static_cast<int>(_status._items.size())) return BigInteger(-1);
     const zuWorkerStatusItem& item = _status._items[static_cast<std::size_t>(index)];
-    return zuWorkerSaleLinks::UpgradeCost(item.primaryCost, item.costPerLevel, item.level.value());
+    return GlobalUtility::GetUpgradeCost(item.primaryCost, item.costPerLevel, item.level.value());
 }
 
 bool zuWorker::TryUpgrade(int index) {
@@ -173,7 +174,7 @@ void zuWorker::Load() {
                 // The maximum was lowered after the levels were bought: pay them back, and
                 // keep the refund out of the total income.
                 for (int level = item.maxLevel; level < saved; ++level)
-                    zuWorkerSaleLinks::Refund(zuWorkerSaleLinks::UpgradeCost(
+                    zuWorkerSaleLinks::Refund(GlobalUtility::GetUpgradeCost(
                         item.primaryCost, item.costPerLevel, static_cast<std::int16_t>(level)));
             }
             item.level.set(std::min(saved, item.maxLevel));

@@ -5,7 +5,6 @@
 #include "core/economy/zuWorker.h"
 #include "framework/audio/CAudioPlayer.h"
 #include "platform/object/GameObject.h"
-#include "platform/random/Random.h"
 #include "ui/panels/zuUiDisplay.h"
 #include "ui/panels/zuUiTextDisplay.h"
 
@@ -26,15 +25,6 @@ float actBonusCrit() {
 }
 MartValues martValues() {
     return {BigInteger(10)};
-}
-
-bool Probability(float rate) {
-    if (rate >= 1.0f) return true;
-    return engine::Random::value() < rate;
-}
-
-BigInteger UpgradeCost(std::int32_t primaryCost, std::int32_t, std::int16_t) {
-    return BigInteger(primaryCost);
 }
 
 BigInteger gold() {

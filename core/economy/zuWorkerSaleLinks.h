@@ -26,10 +26,6 @@ struct MartValues {
 };
 MartValues martValues();
 
-// True when rate is 1 or more, else when a uniform random float in [0, 1] is below it.
-bool Probability(float rate);
-BigInteger UpgradeCost(std::int32_t primaryCost, std::int32_t costPerLevel, std::int16_t level);
-
 BigInteger gold();
 // Adds to the gold and so to the total income.
 void AddGold(const BigInteger& amount);

@@ -1,5 +1,7 @@
 #include "core/floor/zuFloorLinks.h"
 
+#include "core/economy/zuMart.h"
+
 namespace zuFloorLinks {
 
 float accelMultiplier() {
