@@ -1,7 +1,7 @@
 #include "ui/panels/zuUiExitGame.h"
 
 #include "platform/app/Application.h"
-#include "ui/panels/zuUiServiceLinks.h"
+#include "ui/panels/zuUiGameLinks.h"
 
 engine::Routine zuUiExitGame::Enter() {
     co_yield CTreeUINodeBase::Enter();
@@ -12,6 +12,6 @@ engine::Routine zuUiExitGame::Exit(CUtility::CTreeUIRoot* rootOrNull) {
 }
 
 void zuUiExitGame::ExitGame() {
-    zuUiServiceLinks::AddIdleNotification();
+    zuUiGameLinks::AddIdleNotification();
     engine::Application::Quit();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // What the game screen's panels read from and ask of the game controller (zuGame): the
-// player's status, the jar timers, the idle-earnings switch and the actions the screen's
-// controls are bound to. One place, so the panels stay free of the economy's headers.
-// Without a game controller the reads answer nothing (nullptr, 0) and the actions do nothing.
+// player's status, the jar timers, the idle-earnings switch, the actions the screen's
+// controls are bound to and the return reminder through the controller's services. One place, so
+// the panels stay free of the economy's headers. Without a game controller the reads answer nothing
+// (nullptr, 0) and the actions do nothing.
 
 #include <cstdint>
 
@@ -28,5 +29,8 @@ std::int32_t idleEarnAdBonus();
 void Act();
 void PurpleJar();
 void GoldJar();
+// Schedules local notification 0: the product name as title, the idle message as text, the
+// maximum idle time as delay.
+void AddIdleNotification();
 
 }  // namespace zuUiGameLinks

@@ -22,8 +22,4 @@ void ShowAdvertisement(AdCallback callback) {
     if (hooks().showAdvertisement) hooks().showAdvertisement(std::move(callback));
 }
 
-void AddIdleNotification() {
-    if (hooks().addIdleNotification) hooks().addIdleNotification();
-}
-
 }  // namespace zuUiServiceLinks

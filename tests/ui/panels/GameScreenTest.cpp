@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "core/data/GameData.h"
+#include "core/economy/zuGame.h"
+#include "core/economy/zuGameServices.h"
 #include "framework/runtime/Debug.h"
 #include "platform/app/Application.h"
 #include "platform/app/SystemLanguage.h"
@@ -34,6 +36,7 @@ protected:
     }
     void TearDown() override {
         zuUiServiceLinks::Unwire();
+        zuGame::SetServices(nullptr);
         engine::Application::ClearQuitRequest();
         engine::Pools::Clear();
         UiTest::TearDown();
@@ -43,12 +46,11 @@ protected:
     }
     // An advertisement service that answers at once with the given result.
     static void WireAdvertisement(AdResult result, int* shown) {
-        zuUiServiceLinks::Wire({.showAdvertisement =
-                                    [result, shown](zuUiServiceLinks::AdCallback done) {
-                                        ++*shown;
-                                        done(result);
-                                    },
-                                .addIdleNotification = {}});
+        zuUiServiceLinks::Wire(
+            {.showAdvertisement = [result, shown](zuUiServiceLinks::AdCallback done) {
+                ++*shown;
+                done(result);
+            }});
     }
 
     engine::SystemLanguageOverride korean{engine::SystemLanguage::Korean};
@@ -96,15 +98,40 @@ TEST_F(GameScreenTest, EscapeOnTheGameScreenAsksBeforeQuitting) {
     EXPECT_FALSE(engine::Application::quitRequested());
 }
 
+// The hub as the exit confirmation sees it: it notes the reminders it is asked for.
+class ReminderHub final : public zuGameServices {
+public:
+    struct Reminder {
+        std::string title, body;
+        std::int64_t delay;
+        bool quitAlready;
+    };
+    std::vector<Reminder> reminders;
+    void SetPauseHandler(std::function<void(bool)>) override {}
+    std::int64_t maxIdleTime() const override { return 21600; }
+    std::string idleNotificationMessage() const override { return "come back"; }
+    std::int64_t LoadExitSeconds() override { return 0; }
+    std::int64_t LoadPauseSeconds() override { return 0; }
+    void SaveExitSeconds() override {}
+    void SavePauseSeconds() override {}
+    void AddIdleNotification(const std::string& title, const std::string& body,
+                             std::int64_t delaySeconds) override {
+        reminders.push_back({title, body, delaySeconds, engine::Application::quitRequested()});
+    }
+    void RemoveIdleNotification() override {}
+};
+
 TEST_F(GameScreenTest, ConfirmingTheExitSchedulesTheReminderThenQuits) {
-    std::vector<bool> quitWhenScheduled;
-    zuUiServiceLinks::Wire({.showAdvertisement = {}, .addIdleNotification = [&] {
-                                quitWhenScheduled.push_back(engine::Application::quitRequested());
-                            }});
+    auto hub = std::make_shared<ReminderHub>();
+    zuGame::SetServices(hub);
     driver.PressBack();
     const auto confirmed = driver.Click("Canvas/pnExitGame/pnWindow/btnConfirm");
     EXPECT_TRUE(confirmed) << confirmed.detail;
-    EXPECT_EQ(quitWhenScheduled, (std::vector<bool>{false}));
+    ASSERT_EQ(hub->reminders.size(), 1u);
+    EXPECT_EQ(hub->reminders[0].title, engine::Application::productName());
+    EXPECT_EQ(hub->reminders[0].body, "come back");
+    EXPECT_EQ(hub->reminders[0].delay, 21600);
+    EXPECT_FALSE(hub->reminders[0].quitAlready);
     EXPECT_TRUE(engine::Application::quitRequested());
 }
 
