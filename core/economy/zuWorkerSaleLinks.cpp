@@ -2,6 +2,10 @@
 
 #include "core/bignum/BigNumberUtility.h"
 #include "core/bignum/ReactiveBigInteger.h"
+#include "core/economy/zuGame.h"
+#include "core/economy/zuMart.h"
+#include "core/economy/zuPlayer.h"
+#include "core/economy/zuPlayerStatus.h"
 #include "core/economy/zuWorker.h"
 #include "framework/audio/CAudioPlayer.h"
 #include "platform/object/GameObject.h"
@@ -11,33 +15,56 @@
 namespace zuWorkerSaleLinks {
 
 namespace {
-BigInteger gGold;
+
+zuGame* game() {
+    return zuGame::isCreated() ? zuGame::Instance() : nullptr;
+}
+
+zuPlayerStatus* wallet() {
+    zuGame* g = game();
+    zuPlayer* player = g ? g->player() : nullptr;
+    return player ? &player->status() : nullptr;
+}
+
 }  // namespace
 
 float accelMultiplier() {
-    return 1;
+    return game() ? game()->accelMultiplier() : 1.0f;
 }
 float sellPriceMultiplier() {
-    return 1;
+    return game() ? game()->sellPriceMultiplier() : 1.0f;
 }
 float actBonusCrit() {
-    return 0;
+    return game() ? game()->actBonusCrit() : 0.0f;
 }
+
 MartValues martValues() {
-    return {BigInteger(10)};
+    const zuMart* mart = game() ? game()->currentMart() : nullptr;
+    if (!mart) return {BigInteger(0)};
+    return {mart->status().sellPrice(), mart->property().crit, mart->status().crit(),
+            mart->property().critBonus, mart->status().critBonus()};
 }
 
 BigInteger gold() {
-    return gGold;
+    const zuPlayerStatus* w = wallet();
+    return w ? w->gold.value() : BigInteger(0);
 }
+
 void AddGold(const BigInteger& amount) {
-    gGold += amount;
+    if (zuPlayerStatus* w = wallet()) w->gold.setValue(w->gold.value() + amount);
 }
+
 void SpendGold(const BigInteger& amount) {
-    gGold -= amount;
+    if (zuPlayerStatus* w = wallet()) w->gold.setValue(w->gold.value() - amount);
 }
+
 void Refund(const BigInteger& amount) {
-    gGold += amount;
+    zuPlayerStatus* w = wallet();
+    if (!w) return;
+    const BigInteger incomeBefore = w->totalIncome.value();
+    w->gold.setValue(w->gold.value() + amount);
+    if (w->totalIncome.value() > incomeBefore)
+        w->totalIncome.setValue(w->totalIncome.value() - amount);
 }
 
 void PlaySellSound() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/economy/zuMart.h"
 #include "core/floor/zuCustomer.h"
 #include "core/floor/zuFloorLinks.h"
 #include "platform/object/GameObject.h"
@@ -40,8 +41,8 @@ zuCustomer* zuCustomerQueue::Pop() {
 }
 
 void zuCustomerQueue::Round() {
-    const zuMart* mart = zuFloorLinks::currentMart();
-    const float duration = mart ? zuFloorLinks::queueMoveDuration(*mart) : 1.0f;
+    if (!_mart) _mart = zuFloorLinks::currentMart();
+    const float duration = _mart ? zuFloorLinks::queueMoveDuration(*_mart) : 1.0f;
     dropGone();
     int i = 0;
     for (const auto& c : _customers) {

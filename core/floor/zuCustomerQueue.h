@@ -53,5 +53,6 @@ private:
     void dropGone();
 
     engine::RectTransform* _rectTransform = nullptr;
+    engine::Ref<zuMart> _mart;  // the current mart, looked up on first use
     std::deque<engine::Ref<zuCustomer>> _customers;
 };

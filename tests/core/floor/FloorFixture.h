@@ -76,7 +76,7 @@ protected:
             }
         });
         worker->set_enabled(selling);
-        w->SetActive(hired);
+        worker->set_isHired(hired);
         workers.push_back(worker);
         queues.push_back(queue);
         return worker;
