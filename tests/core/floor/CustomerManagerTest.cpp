@@ -35,8 +35,6 @@ TEST_F(CustomerManagerTest, ShortestQueueTakesTheFirstActiveWorkerWithTheFewest)
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        workers.clear();
-        queues.clear();
         for (std::size_t i = 0; i < c.counts.size(); ++i) {
             AddWorker("w" + std::to_string(i), 200.0f * static_cast<float>(i), c.hired[i]);
             Fill(queues[i], c.counts[i]);

@@ -25,10 +25,21 @@ protected:
     static constexpr float kPaySeconds = 0.25f;
     static constexpr engine::Vector2 kRootAt{0, -600};
 
+    // Seconds of game time per frame.
+    virtual double frameStep() const { return 1.0 / 60.0; }
+
     void SetUp() override {
         EngineTest::SetUp();
+        if (frameStep() != engine::Engine::fixedStep()) {
+            engine::Engine::Shutdown();
+            engine::Engine::Initialize(
+                {.headless = true, .fixedStep = frameStep(), .simulatedWallStart = 1.7e9});
+        }
         engine::Tweens::Clear();
         engine::Pools::Clear();
+        workers.clear();
+        queues.clear();
+        made = 0;
         shop = engine::GameObject::CreateUI("Shop");
         shop->rectTransform()->setSizeDelta({1080, 1920});
         root = engine::GameObject::CreateUI("CustomerRoot", shop);
