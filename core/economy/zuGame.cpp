@@ -278,9 +278,15 @@ engine::Routine zuGame::SaveRoutine() {
     bool writesStartDate = false;
     collectSave(*batch, true, writesStartDate);
     engine::Ref<zuGame> self(this);
-    engine::Routine staged = zuSaveBatch::StageAndCommit(batch, [self, writesStartDate] {
-        if (zuGame* game = self.get(); game && writesStartDate) game->_startDateSaved = true;
-    });
+    engine::Routine staged = zuSaveBatch::StageAndCommit(
+        batch,
+        [self, writesStartDate] {
+            if (zuGame* game = self.get(); game && writesStartDate) game->_startDateSaved = true;
+        },
+        [self] {
+            const zuGame* game = self.get();
+            return game && !game->_cleared;
+        });
     co_yield std::move(staged);
     _saveRoutine = engine::Coroutine();
 }
@@ -352,7 +358,7 @@ void zuGame::ClearData() {
     // Nothing of the old game may reach the new, empty store: no staged save, no auto-save.
     if (_saveRoutine.isRunning()) StopCoroutine(_saveRoutine);
     _saveRoutine = engine::Coroutine();
-    if (_autoSaveRoutine.isRunning()) StopCoroutine(_autoSaveRoutine);
+    StopAllCoroutines();  // the auto-save, any gradual save and the jars
     if (_handlerInstalled && handlerOwner().get() == this) {
         services().SetPauseHandler(nullptr);
         handlerOwner().reset();

@@ -68,7 +68,8 @@ bool zuSaveBatch::Commit() const {
 }
 
 engine::Routine zuSaveBatch::StageAndCommit(std::shared_ptr<const zuSaveBatch> batch,
-                                            std::function<void()> onCommitted) {
+                                            std::function<void()> onCommitted,
+                                            std::function<bool()> stillWanted) {
     for (const Entry& entry : batch->entries()) {
         if (entry.key.empty()) {
             CUtility::Debug::Log(entry.trace);
@@ -76,5 +77,6 @@ engine::Routine zuSaveBatch::StageAndCommit(std::shared_ptr<const zuSaveBatch> b
         }
         co_yield CUtility::CachedYield::WaitForSecondsRealtime(kStepSeconds);
     }
+    if (stillWanted && !stillWanted()) co_return;
     if (writeAll(*batch, false) && onCommitted) onCommitted();
 }

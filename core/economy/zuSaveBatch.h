@@ -38,9 +38,10 @@ public:
 
     // A routine: stages the entries one by one, kStepSeconds of real time after each write,
     // then commits and, when the commit succeeded, calls onCommitted. Stopped before its end it
-    // writes nothing.
+    // writes nothing; nor does it when stillWanted (if given) answers false at the end.
     static engine::Routine StageAndCommit(std::shared_ptr<const zuSaveBatch> batch,
-                                          std::function<void()> onCommitted);
+                                          std::function<void()> onCommitted,
+                                          std::function<bool()> stillWanted = nullptr);
 
 private:
     std::vector<Entry> _entries;
