@@ -177,7 +177,9 @@ void zuWorker::Load() {
                     zuWorkerSaleLinks::Refund(GlobalUtility::GetUpgradeCost(
                         item.primaryCost, item.costPerLevel, static_cast<std::int16_t>(level)));
             }
-            item.level.set(std::min(saved, item.maxLevel));
+            // A negative stored level (a broken save) counts as none bought.
+            item.level.set(
+                std::clamp<std::int16_t>(saved, 0, std::max<std::int16_t>(item.maxLevel, 0)));
         }
     } catch (...) {
         failure = std::current_exception();
