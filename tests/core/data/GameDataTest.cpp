@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -166,6 +168,41 @@ TEST(GameData, MissingTableIsNamed) {
         FAIL();
     } catch (const zuGameDataError& e) {
         EXPECT_NE(std::string(e.what()).find("Data/settings.csv"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The keys of a language file: the text before the first comma of each line that has one.
+std::set<std::string> languageKeys(const std::string& file) {
+    std::set<std::string> keys;
+    std::istringstream in(readAsset(file));
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto comma = line.find(',');
+        if (comma == std::string::npos || line.starts_with("//")) continue;
+        keys.insert(line.substr(0, comma));
+    }
+    return keys;
+}
+
+TEST(GameData, EveryDisplayTextOfTheDataIsInBothLanguages) {
+    const zuGameData data =
+        zuGameDataLoader::LoadFromDirectory(std::string(IDLEMART_SOURCE_DIR) + "/assets");
+    std::vector<std::string> used = {data.mart.nameKey};
+    for (const auto& item : data.mart.items)
+        used.insert(used.end(), {item.nameKey, item.summaryKey, item.descriptionKey});
+    for (const auto& worker : data.workers) {
+        used.push_back(worker.nameKey);
+        for (const auto& item : worker.items)
+            used.insert(used.end(), {item.nameKey, item.descriptionKey});
+    }
+    for (const char* file : {"Text/ko.txt", "Text/en.txt"}) {
+        const std::set<std::string> keys = languageKeys(file);
+        for (const std::string& key : used)
+            EXPECT_TRUE(keys.contains(key)) << key << " missing in " << file;
     }
 }
 
