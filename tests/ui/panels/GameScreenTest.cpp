@@ -12,6 +12,7 @@
 #include "platform/pool/Pools.h"
 #include "platform/testing/GameDriver.h"
 #include "platform/ui/UiTestSupport.h"
+#include "support/AllocationCounter.h"
 #include "ui/panels/zuGameScreenLayout.h"
 #include "ui/panels/zuUiDetailPanel.h"
 #include "ui/panels/zuUiExitGame.h"
@@ -75,6 +76,14 @@ TEST_F(GameScreenTest, TheGameScreenShowsFirstWithItsPanelsInReach) {
     }
     const auto act = driver.Click("Canvas/pnGame/pnFloor/btnAct");
     EXPECT_TRUE(act) << act.detail;
+}
+
+TEST_F(GameScreenTest, IdleFramesOfTheGameScreenAllocateNothing) {
+    screen.tree->Enter("pnIdleEarn");  // a pop-up open over the game screen as well
+    driver.RunFrames(10);
+    testsupport::AllocationWatch watch;
+    driver.RunFrames(120);
+    EXPECT_EQ(watch.count(), 0);
 }
 
 TEST_F(GameScreenTest, EscapeOnTheGameScreenAsksBeforeQuitting) {
