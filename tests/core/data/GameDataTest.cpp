@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -105,11 +106,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 6: field 'activateType': expected Single or Additive (got 'Once')"},
         BadCase{"purple jar factor below 1", 0, "game.sellPriceMultiplier,2",
                 "game.sellPriceMultiplier,0.5",
-                "Data/settings.csv line 16: field 'game.sellPriceMultiplier': must be at least 1"},
+                "field 'game.sellPriceMultiplier': must be at least 1 (got 0.5)"},
         BadCase{"gold jar factor below 1", 0, "game.accelMultiplier,2", "game.accelMultiplier,0",
                 "field 'game.accelMultiplier': must be at least 1"},
         BadCase{"jar duration 0", 0, "game.goldJarDuration,60", "game.goldJarDuration,0",
-                "line 19: field 'game.goldJarDuration': must be above 0 (got 0)"},
+                "field 'game.goldJarDuration': must be above 0 (got 0)"},
         BadCase{"negative jar duration", 0, "game.purpleJarDuration,60",
                 "game.purpleJarDuration,-5", "field 'game.purpleJarDuration': must be above 0"},
         BadCase{"maxIdleTime 0", 0, "idle.maxIdleTime,21600", "idle.maxIdleTime,0",
@@ -117,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ad bonus 0", 0, "idle.adBonus,2", "idle.adBonus,0",
                 "field 'idle.adBonus': must be at least 1"},
         BadCase{"not a number", 0, "mart.crit,0.01", "mart.crit,lots",
-                "line 7: field 'mart.crit': not a finite number (got 'lots')"},
+                "field 'mart.crit': not a finite number (got 'lots')"},
         BadCase{"NaN", 0, "mart.crit,0.01", "mart.crit,nan", "field 'mart.crit': not a finite"},
         BadCase{"missing key", 0, "mart.spawnRate,1\n", "", "field 'mart.spawnRate': missing"},
         BadCase{"unknown key (typo)", 0, "queue.space,30", "queue.space,30\nqueue.spase,31",
@@ -161,6 +162,23 @@ INSTANTIATE_TEST_SUITE_P(
             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return name;
     });
+
+// The settings file is edited often, so its line numbers are found rather than written down.
+TEST(GameData, ASettingIsRefusedWithTheLineItStandsOn) {
+    zuGameDataLoader::Texts texts = shippedTexts();
+    const std::string key = "idle.adBonus,";
+    const auto at = texts.settings.find(key);
+    ASSERT_NE(at, std::string::npos);
+    const auto line = 1 + std::count(texts.settings.begin(), texts.settings.begin() + at, '\n');
+    texts.settings.replace(at, key.size() + 1, key + "0");
+    try {
+        zuGameDataLoader::Parse(texts);
+        FAIL();
+    } catch (const zuGameDataError& e) {
+        EXPECT_EQ(std::string(e.what()), "Data/settings.csv line " + std::to_string(line) +
+                                             ": field 'idle.adBonus': must be at least 1 (got 0)");
+    }
+}
 
 TEST(GameData, MissingTableIsNamed) {
     try {

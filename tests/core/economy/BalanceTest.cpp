@@ -1,0 +1,104 @@
+// The shipped balance, played on the real shop floor with the shipped data: a new player who
+// taps three times a second and buys whatever it can as soon as it can (hiring first, else the
+// cheapest upgrade below its maximum) buys a first upgrade within about a minute and hires the
+// second worker within about ten minutes. Times are game time on the fixed frame step.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+
+#include "core/data/GameData.h"
+#include "core/economy/zuGame.h"
+#include "core/economy/zuMart.h"
+#include "core/economy/zuWorker.h"
+#include "platform/random/Random.h"
+#include "tests/core/floor/FloorFixture.h"
+
+namespace {
+
+class BalanceTest : public FloorTest {
+protected:
+    void SetUp() override {
+        FloorTest::SetUp();
+        engine::Random::FixSeed(7);
+        data = zuGameDataLoader::LoadFromDirectory(std::string(IDLEMART_SOURCE_DIR) + "/assets");
+        engine::GameObject* g = engine::GameObject::Create("Game");
+        game = g->AddConfigured<zuGame>([&](zuGame& c) { c.Configure(data); });
+        mart = game->currentMart();
+        for (std::size_t i = 0; i < data.workers.size(); ++i) {
+            const zuWorkerConfig& config = data.workers[i];
+            zuWorker* w = AddWorker(config.name, -400.0f + 160.0f * static_cast<float>(i),
+                                    config.hiredAtStart, true);
+            w->Configure(config);
+            mart->workers().emplace_back(w);
+        }
+        AddManager();
+    }
+    void TearDown() override {
+        engine::Random::ReleaseFixedSeed();
+        FloorTest::TearDown();
+    }
+
+    // One purchase as the greedy player makes it; false when nothing is affordable.
+    bool BuyOne() {
+        const BigInteger gold = game->player()->status().gold.value();
+        for (const auto& w : mart->workers()) {
+            if (w->isHired()) continue;
+            // The next worker first, when the gold allows.
+            if (mart->TryHire(*w)) return true;
+            break;
+        }
+        std::optional<BigInteger> best;
+        std::function<bool()> buy;
+        auto consider = [&](const BigInteger& cost, std::function<bool()> purchase) {
+            if (cost.Sign() < 0 || cost > gold || (best && !(cost < *best))) return;
+            best = cost;
+            buy = std::move(purchase);
+        };
+        for (int i = 0; i < static_cast<int>(mart->status()._items.size()); ++i) {
+            const auto& item = mart->status()._items[i];
+            if (item.level.value() >= item.maxLevel) continue;
+            consider(mart->GetUpgradeCost(i), [this, i, &item] {
+                return item.level.value() == 0 ? mart->TryBuy(i) : mart->TryUpgrade(i);
+            });
+        }
+        for (const auto& w : mart->workers()) {
+            if (!w->isHired()) continue;
+            for (int i = 0; i < 3; ++i) {
+                if (w->status()._items[i].level.value() >= w->status()._items[i].maxLevel) continue;
+                zuWorker* worker = w.get();
+                consider(w->GetUpgradeCost(i), [worker, i] { return worker->TryUpgrade(i); });
+            }
+        }
+        return buy && buy();
+    }
+
+    zuGameData data;
+    zuGame* game = nullptr;
+    zuMart* mart = nullptr;
+};
+
+TEST_F(BalanceTest, AFirstUpgradeWithinAMinuteAndTheSecondWorkerWithinTenMinutes) {
+    std::optional<double> firstUpgrade, secondWorker;
+    double t = 0;
+    constexpr double kTap = 1.0 / 3;
+    while (t < 900 && !secondWorker) {
+        game->Act();
+        engine::Engine::RunFor(kTap);
+        t += kTap;
+        while (BuyOne()) {
+            if (!firstUpgrade) firstUpgrade = t;
+        }
+        if (mart->workerCount() >= 2) secondWorker = t;
+    }
+    ASSERT_TRUE(firstUpgrade);
+    ASSERT_TRUE(secondWorker) << "gold " << game->player()->status().gold.text();
+    std::printf("balance: first upgrade at %.1f s, second worker at %.1f s, total income %s\n",
+                *firstUpgrade, *secondWorker, game->player()->status().totalIncome.text().c_str());
+    EXPECT_LE(*firstUpgrade, 60.0);
+    EXPECT_LE(*secondWorker, 660.0);  // "about ten minutes"
+    EXPECT_GE(*secondWorker, 120.0);  // and not trivially at once
+}
+
+}  // namespace
