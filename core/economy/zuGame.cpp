@@ -84,6 +84,8 @@ void zuGame::Configure(const zuGameData& data) {
     _idleEarnPowerFactor = data.idle.powerFactor;
     _idleEarnAdBonus = data.idle.adBonus;
     _player->currentMart().Configure(data.mart);
+    services();  // makes the stand-in when no hub is installed
+    if (localServices()) localServices()->set_maxIdleTime(data.idle.maxIdleTime);
 }
 
 // -- statics -----------------------------------------------------------------------------------

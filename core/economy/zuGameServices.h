@@ -40,6 +40,8 @@ public:
         _handler = std::move(handler);
     }
     std::int64_t maxIdleTime() const override { return _maxIdleTime; }
+    // The game's data holds the cap until the hub's own setting takes over.
+    void set_maxIdleTime(std::int64_t seconds) { _maxIdleTime = seconds; }
     std::string idleNotificationMessage() const override;
     std::int64_t LoadExitSeconds() override;
     std::int64_t LoadPauseSeconds() override;
