@@ -165,8 +165,8 @@ std::optional<std::uintmax_t> RegularFileSize(const fs::path& file) {
     return size;
 }
 
-// Copies the store file (when there is one) and its write-ahead log to a free
-// "<file>.corrupt-<stamp>" name, leaving the originals in place.
+// Copies the store file and its write-ahead log to a free "<file>.corrupt-<stamp>" name,
+// leaving the originals in place.
 fs::path CopyAside(const fs::path& file) {
     const std::string stamp = UtcStamp();
     fs::path target;
@@ -181,7 +181,13 @@ fs::path CopyAside(const fs::path& file) {
         }
     }
     std::error_code ec;
-    if (Exists(file)) fs::copy_file(file, target, ec);
+    if (Exists(file)) {
+        fs::copy_file(file, target, ec);
+    } else {
+        // Always a pair: a missing main file is kept as the empty file SQLite would make of it.
+        std::ofstream empty(target, std::ios::binary);
+        if (!empty) ec = std::make_error_code(std::errc::io_error);
+    }
     if (!ec) fs::copy_file(WithSuffix(file, "-wal"), WithSuffix(target, "-wal"), ec);
     if (ec) {
         throw SaveStoreError("cannot copy " + Quoted(file.string()) +
@@ -472,7 +478,7 @@ void CreateNewStore(const fs::path& file, const Options& options) {
         db.QueryText("PRAGMA journal_mode = WAL");  // kept in the header; checked at open
         db.Execute("PRAGMA synchronous = FULL");
         CreateSchema(db);
-    } catch (const SqliteError& error) {
+    } catch (const SaveStoreError& error) {
         ThrowCannotCreate(file, error.what());
     }
     // Closing checkpointed everything into the temporary file and removed its log.
