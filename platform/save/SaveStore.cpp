@@ -282,10 +282,6 @@ void CreateSchema(SqliteDatabase& db) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 using Options = SaveStore::Options;
 
 int BusyTimeoutMs(const Options& options) {
@@ -542,6 +538,8 @@ bool IsEmptyMainWithWal(const fs::path& file) {
     return mainEmpty && wal && *wal > kWalHeaderSize;
 }
 
+// A failure other than "not a store" (a write error) leaves the padded pair in place: the next
+// open replays the log as this one would have.
 SqliteDatabase RecoverEmptyMainWithWal(const fs::path& file, const Options& options) {
     const fs::path kept = CopyAside(file);
     try {
@@ -565,8 +563,6 @@ SqliteDatabase RecoverEmptyMainWithWal(const fs::path& file, const Options& opti
                              error.what() + "); both are kept as " + Quoted(kept.string()) +
                              " and its \"-wal\" file");
     }
-    // Any other failure (a write error) leaves the padded pair in place: the next open replays
-    // the log as this one would have.
 }
 
 }  // namespace

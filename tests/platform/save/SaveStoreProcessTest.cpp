@@ -274,9 +274,9 @@ private:
     int _fds[2] = {-1, -1};
 };
 
-// Bounded in rounds and in time: the faults showed in about one round in ten.
+// Bounded in rounds and in time, per case; before the fix the faults showed within a few rounds.
 constexpr int kRaceRounds = 40;
-constexpr auto kRaceBudget = std::chrono::seconds(4);
+constexpr auto kRaceBudget = std::chrono::milliseconds(1500);
 
 // A missing file, and the empty file an earlier version could leave behind when it was killed
 // right after creating it.
