@@ -15,7 +15,8 @@ World& World::Get() {
     return world;
 }
 
-// A hook that throws is logged and the frame goes on, as with any failure of game code.
+// A hook that throws, whatever it throws, is logged and the frame goes on, as with any
+// failure of game code.
 template <class F>
 void World::invoke(Component& c, const char* hook, F&& f) {
     try {
@@ -23,6 +24,9 @@ void World::invoke(Component& c, const char* hook, F&& f) {
     } catch (const std::exception& e) {
         Log::Write(LogLevel::Exception,
                    std::string(c.fullTypeName()) + "." + hook + ": " + e.what());
+    } catch (...) {
+        Log::Write(LogLevel::Exception,
+                   std::string(c.fullTypeName()) + "." + hook + ": unknown exception");
     }
 }
 
