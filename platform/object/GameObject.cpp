@@ -38,14 +38,14 @@ GameObject::~GameObject() {
 GameObject* GameObject::attach(std::unique_ptr<GameObject> object, GameObject* parent) {
     GameObject* raw = object.get();
     World& world = World::Get();
+    // Made while the world is torn down: it never wakes, and goes with its parent or, at the
+    // root, joins no scene and goes at the end of the tear-down.
+    raw->_stray = world.quitting();
     if (parent) {
         raw->_parent = parent;
         raw->setSceneRecursive(parent->_scene);
         parent->_children.push_back(std::move(object));
-    } else if (world.quitting()) {
-        // The world is being torn down: the object joins no scene, never wakes, and goes at
-        // the end of the tear-down.
-        raw->_stray = true;
+    } else if (raw->_stray) {
         world.AdoptStray(std::move(object));
     } else {
         Scene* scene = world.activeScene();

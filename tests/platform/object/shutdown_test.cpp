@@ -28,6 +28,7 @@ protected:
         GameObject* next = GameObject::Create("respawned");
         next->AddComponent<Respawner>();
         GameObject::Create("child", next)->AddComponent<Respawner>();
+        GameObject::Create("own child", &gameObject())->AddComponent<Respawner>();
     }
 };
 
@@ -40,8 +41,9 @@ protected:
     }
 };
 
-// Objects made by destruction hooks during the tear-down never join a scene and never wake,
-// so the tear-down ends and leaves nothing behind; afterwards the world works as before.
+// Objects made by destruction hooks during the tear-down (at the root or under an object being
+// torn down) never join a scene and never wake, so the tear-down ends and leaves nothing
+// behind; afterwards the world works as before.
 TEST_F(ShutdownTest, ObjectsMadeDuringTearDownLeaveNothingBehind) {
     for (const bool persistent : {true, false}) {
         SCOPED_TRACE(persistent ? "persistent object" : "scene object");
