@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/object/GameObject.h"
+#include "platform/reactive/EveryValueChanged.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/tween/Shortcuts.h"
@@ -19,6 +20,7 @@ using engine::GameObject;
 namespace {
 
 engine::Engine::HookId g_hook = 0;
+engine::Subscription g_watch;
 
 // Throws a non-standard value from the hook it is told to.
 class Thrower : public engine::Component {
@@ -86,6 +88,16 @@ TEST_F(FrameExceptionTest, NonStandardThrowStaysInsideTheFrame) {
         {"tween callback",
          [] { engine::tween::Number(0, 1, 0, [](float) {}).OnComplete([] { throw 42; }); },
          "a tween callback failed"},
+        {"value watch",
+         [] {
+             auto* source = GameObject::Create("watched")->AddComponent<Counter>();
+             g_watch = engine::ObserveEveryValueChanged(
+                 *source, [](const Counter& c) { return c.updates; },
+                 [](int updates) {
+                     if (updates > 0) throw 42;
+                 });
+         },
+         "exception: value watch: unknown exception"},
         {"scene builder",
          [] {
              engine::SceneManager::Register(
@@ -112,6 +124,7 @@ TEST_F(FrameExceptionTest, NonStandardThrowStaysInsideTheFrame) {
         engine::Engine::Shutdown();
         // Frame hooks survive a new run: take the throwing one out again.
         if (g_hook) engine::Engine::RemoveFrameHook(std::exchange(g_hook, 0));
+        g_watch.Dispose();
     }
 }
 
