@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <optional>
 #include <string>
 #include <thread>
@@ -49,6 +50,19 @@ void PaceFrame(std::chrono::steady_clock::time_point frameStart) {
     const auto frame = std::chrono::duration<double>(1.0 / fps);
     const auto spent = std::chrono::steady_clock::now() - frameStart;
     if (spent < frame) std::this_thread::sleep_for(frame - spent);
+}
+
+// sysexits' EX_SOFTWARE: the game stopped on an internal error.
+constexpr int kExitInternalError = 70;
+
+std::string CurrentExceptionText() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown exception";
+    }
 }
 
 int RunHeadless(const Options& options) {
@@ -165,7 +179,19 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const int code = options.headless ? RunHeadless(options) : RunWindow();
+    int code = 0;
+    try {
+        code = options.headless ? RunHeadless(options) : RunWindow();
+    } catch (...) {
+        // Nothing inside the frame caught it, so the game's state is in doubt: stop without
+        // the quit hooks, which save. Closing the store rolls back a save in flight (a
+        // half-done purchase is never stored); the last completed save stands.
+        std::fprintf(stderr,
+                     "idlemart: stopped by an unexpected error (%s); progress since the "
+                     "last save is not kept\n",
+                     CurrentExceptionText().c_str());
+        code = kExitInternalError;
+    }
     engine::PlayerPrefs::Close();
     engine::AudioSettings::Shutdown();
     SDL_Quit();
