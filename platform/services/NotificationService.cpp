@@ -127,6 +127,7 @@ void NotificationService::Add(LocalNotificationRecord notification, double delay
         });
         return;
     }
+    deliverDue();
     notification.fireAt = Clock::WallNow() + std::max(delaySeconds, 0.0);
     EraseId(_pending, notification.id);
     _pending.push_back(std::move(notification));
@@ -137,6 +138,7 @@ void NotificationService::Add(LocalNotificationRecord notification, double delay
 }
 
 void NotificationService::RemovePending(int id) {
+    deliverDue();
     const std::size_t before = _pending.size();
     EraseId(_pending, id);
     if (_pending.size() != before) save();
@@ -149,6 +151,7 @@ void NotificationService::RemoveDelivered(int id) {
 }
 
 void NotificationService::RemoveAllPending() {
+    deliverDue();
     if (_pending.empty()) return;
     _pending.clear();
     save();
@@ -164,6 +167,10 @@ void NotificationService::Tap(int id) {
 
 void NotificationService::Poll() {
     if (!_children.empty()) reapChildren(false);
+    deliverDue();
+}
+
+void NotificationService::deliverDue() {
     if (_pending.empty()) return;
     const double now = Clock::WallNow();
     std::vector<LocalNotificationRecord> due;

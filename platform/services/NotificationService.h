@@ -6,7 +6,10 @@
 // delivered at the next start (the first poll). Delivering a notification hands it to the
 // desktop's notification tool (setting notifications.notifier, default "notify-send", spawned
 // with an argument vector) when one is installed, and logs it otherwise; each is delivered
-// once. A desktop notification cannot be tapped back into the game: Tap() stands in for it.
+// once. What has come due is delivered before any change to the pending list, so a
+// notification whose time passed while the game was closed is reported even when the game's
+// start-up cancels it. A desktop notification cannot be tapped back into the game: Tap() stands in
+// for it.
 //
 // Settings: notifications.deny (authorisation refused, false), notifications.fail_add (false),
 // notifications.notifier ("notify-send"; "none" only logs).
@@ -80,6 +83,7 @@ public:
 
 private:
     void load();
+    void deliverDue();
     void save() const;
     void present(const LocalNotificationRecord& notification);
     void reapChildren(bool wait);
