@@ -66,7 +66,12 @@ void EraseId(std::vector<LocalNotificationRecord>& list, int id) {
 
 NotificationService::Config NotificationService::ConfigFromSettings() {
     Config config;
-    config.file = DataDirectory::File(kFileName);
+    try {
+        config.file = DataDirectory::File(kFileName);
+    } catch (const DataDirectoryError& e) {
+        // Without a data directory nothing is kept across runs; the service still answers.
+        Log::Error(std::string("services: ") + e.what());
+    }
     config.denyAuthorization = Settings::GetBool("notifications.deny", false);
     config.failAdd = Settings::GetBool("notifications.fail_add", false);
     config.notifier = Settings::Get("notifications.notifier", "notify-send");

@@ -74,7 +74,12 @@ const char* StoreTransactionStateName(StoreTransactionState state) {
 
 StoreService::Config StoreService::ConfigFromSettings() {
     Config config;
-    config.transactionsFile = DataDirectory::File(kTransactionsFileName);
+    try {
+        config.transactionsFile = DataDirectory::File(kTransactionsFileName);
+    } catch (const DataDirectoryError& e) {
+        // Without a data directory nothing is kept across runs; the service still answers.
+        Log::Error(std::string("services: ") + e.what());
+    }
     config.packageName = Application::identifier();
     config.failConnect = Settings::GetBool("store.fail_connect", false);
     const std::string secretFile = Settings::Get("store.token_secret_file");
