@@ -16,6 +16,10 @@ Advertisement::~Advertisement() {
 void Advertisement::Init() {
     _adsClients.clear();
     _adsClients.emplace(std::string(kNetwork), _factory());
+    if (_presenter) {
+        for (auto& [name, entry] : _adsClients)
+            entry->SetPresenter(_presenter);
+    }
     std::weak_ptr<bool> alive = _alive;
     for (auto& [name, entry] : _adsClients) {
         engine::AdsService* target = entry.get();
@@ -30,6 +34,12 @@ void Advertisement::Init() {
             Load(name);
         });
     }
+}
+
+void Advertisement::SetPresenter(std::shared_ptr<engine::AdPresenter> presenter) {
+    _presenter = std::move(presenter);
+    for (auto& [name, entry] : _adsClients)
+        entry->SetPresenter(_presenter);
 }
 
 engine::AdsService* Advertisement::client(std::string_view platform) const {

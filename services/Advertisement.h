@@ -40,6 +40,9 @@ public:
 
     // How Init makes the network's client; the settings' stand-in unless replaced (tests).
     void SetClientFactory(ClientFactory factory) { _factory = std::move(factory); }
+    // Who plays the advertisements (the window's countdown overlay), for the clients in the map
+    // and those every later Init makes; none: each client's scripted presenter.
+    void SetPresenter(std::shared_ptr<engine::AdPresenter> presenter);
 
 private:
     void loadClient(const std::string& platform, engine::AdsService& client, bool named);
@@ -47,5 +50,6 @@ private:
 
     std::map<std::string, std::unique_ptr<engine::AdsService>, std::less<>> _adsClients;
     ClientFactory _factory;
+    std::shared_ptr<engine::AdPresenter> _presenter;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

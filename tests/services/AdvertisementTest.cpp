@@ -102,4 +102,32 @@ TEST_F(AdvertisementTest, AShowingPaysThePauseItTook) {
     EXPECT_EQ(paused, 2);
 }
 
+// A presenter as the window's overlay is: the player closes it after a second.
+class ClosingPresenter : public engine::AdPresenter {
+public:
+    void Present(double seconds, Answer answer) override {
+        lengths.push_back(seconds);
+        pendingAnswer = std::move(answer);
+    }
+    std::vector<double> lengths;
+    Answer pendingAnswer;
+};
+
+TEST_F(AdvertisementTest, APresenterSetOnceServesEveryLaterInit) {
+    auto presenter = std::make_shared<ClosingPresenter>();
+    Ads().SetPresenter(presenter);
+    for (int start = 0; start < 2; ++start) {
+        Ads().Init();
+        ASSERT_TRUE(RunUntil([&] { return Ads().isReady(); }, 2));
+        std::optional<Result> result;
+        Ads().Show([&](Result r) { result = r; });
+        ASSERT_EQ(presenter->lengths.size(), static_cast<std::size_t>(start + 1));
+        EXPECT_TRUE(engine::Engine::paused());
+        presenter->pendingAnswer(Result::Skipped);
+        EXPECT_FALSE(engine::Engine::paused());
+        EXPECT_EQ(result, Result::Skipped);
+    }
+    EXPECT_EQ(presenter->lengths, (std::vector<double>{2.0, 2.0}));
+}
+
 }  // namespace

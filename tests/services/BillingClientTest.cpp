@@ -122,6 +122,8 @@ TEST_F(BillingTest, ARefusedValidationAnswersFalseAndTheNextConnectionGrantsItOn
     EXPECT_TRUE(grants.empty());
     EXPECT_EQ(Unfinished(), 1u) << "the transaction stays with the store";
 
+    // Erasing the game's save data does not erase what the store holds.
+    PlayerPrefs::DeleteAll();
     Restart(60);
     GatedGameScene::gateOpen = true;
     StartServices(*server);  // connecting restores it
