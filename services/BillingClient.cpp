@@ -88,7 +88,7 @@ void BillingClient::Connect(Callback callback) {
                 RestoreTransactions();
                 buildProducts();
             } else {
-                Debug::LogError(std::string(kTypeName) + " : Connection failed:\n" + error);
+                Debug::Log(std::string(kTypeName) + " : Connection failed:\n" + error);
             }
             if (callback) callback(ok);
         });
