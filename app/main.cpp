@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "framework/runtime/Debug.h"
 #include "platform/app/Application.h"
 #include "platform/app/DataDirectory.h"
+#include "platform/app/DataDirectoryLock.h"
 #include "platform/app/Settings.h"
 #include "platform/app/SystemLanguage.h"
 #include "platform/audio/AudioSettings.h"
@@ -144,8 +146,19 @@ int main(int argc, char** argv) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
 
+    // One game per data folder: locked before anything in it is opened, held for the whole run.
+    std::optional<engine::DataDirectoryLock> dataLock;
     try {
         if (!options.dataDir.empty()) engine::DataDirectory::SetOverride(options.dataDir);
+        dataLock = engine::DataDirectoryLock::Acquire(engine::DataDirectory::Get());
+    } catch (const engine::DataDirectoryLockedError& e) {
+        std::fprintf(stderr, "idlemart: %s\n", e.what());
+        return 3;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "idlemart: %s\n", e.what());
+        return 2;
+    }
+    try {
         engine::PlayerPrefs::Open(engine::DataDirectory::SaveFile());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "idlemart: cannot open the save data: %s\n", e.what());
