@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -109,19 +110,15 @@ void MobileServicesWrapper::ConnectBilling(std::function<void(bool)> callback) {
 }
 
 void MobileServicesWrapper::grantJars(int purple, int gold) {
+    // Without the game's jar operations a paid purchase would be finished with nothing granted:
+    // the grant fails instead, so the store keeps the transaction for a later start.
+    if ((purple > 0 && !_jarGrants.addPurchasedPurpleJar) ||
+        (gold > 0 && !_jarGrants.addPurchasedGoldJar)) {
+        throw std::runtime_error("no jar grant registered by the game");
+    }
     // Purple first where a product adds both.
-    if (purple > 0) {
-        if (_jarGrants.addPurchasedPurpleJar)
-            _jarGrants.addPurchasedPurpleJar(purple);
-        else
-            Debug::LogErrorFormat("{0} : no purple jar grant registered", kTypeName);
-    }
-    if (gold > 0) {
-        if (_jarGrants.addPurchasedGoldJar)
-            _jarGrants.addPurchasedGoldJar(gold);
-        else
-            Debug::LogErrorFormat("{0} : no gold jar grant registered", kTypeName);
-    }
+    if (purple > 0) _jarGrants.addPurchasedPurpleJar(purple);
+    if (gold > 0) _jarGrants.addPurchasedGoldJar(gold);
 }
 
 void MobileServicesWrapper::registerPurchaseEvents() {

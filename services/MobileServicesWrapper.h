@@ -67,6 +67,7 @@ public:
     std::int64_t LoadExitSeconds();
     std::int64_t LoadPauseSeconds();
 
+    // Until the game registers them, a purchase event throws and its grant is not saved.
     void SetJarGrants(JarGrants grants) { _jarGrants = std::move(grants); }
 
     BillingClient& billingClient() { return _billingClient; }

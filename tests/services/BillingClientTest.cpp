@@ -201,6 +201,18 @@ TEST_F(BillingTest, AGrantThatCouldNotBeSavedComesBackAndIsGrantedOnce) {
     EXPECT_TRUE(MobileServicesWrapper::LoadSoldOut("promotion_type0"));
 }
 
+TEST_F(BillingTest, WithoutTheGamesJarOperationsThePurchaseStaysWithTheStore) {
+    GatedGameScene::gateOpen = true;
+    StartServices(*server);
+    hub->SetJarGrants({});
+    LoadGame();
+    Purchase("promotion_type0");
+    ASSERT_TRUE(RunUntil([&] { return answer.has_value(); }));
+    EXPECT_FALSE(*answer);
+    EXPECT_EQ(Unfinished(), 1u);
+    EXPECT_FALSE(MobileServicesWrapper::LoadSoldOut("promotion_type0"));
+}
+
 TEST_F(BillingTest, ASoldOutPromotionStaysSoldOutAcrossRunsAndStartsNothing) {
     GatedGameScene::gateOpen = true;
     StartServices(*server);
