@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "framework/runtime/Debug.h"
 #include "platform/app/Application.h"
 #include "platform/app/DataDirectory.h"
+#include "platform/app/DataDirectoryLock.h"
 #include "platform/app/Settings.h"
 #include "platform/app/SystemLanguage.h"
 #include "platform/audio/AudioSettings.h"
@@ -47,6 +50,19 @@ void PaceFrame(std::chrono::steady_clock::time_point frameStart) {
     const auto frame = std::chrono::duration<double>(1.0 / fps);
     const auto spent = std::chrono::steady_clock::now() - frameStart;
     if (spent < frame) std::this_thread::sleep_for(frame - spent);
+}
+
+// sysexits' EX_SOFTWARE: the game stopped on an internal error.
+constexpr int kExitInternalError = 70;
+
+std::string CurrentExceptionText() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown exception";
+    }
 }
 
 int RunHeadless(const Options& options) {
@@ -144,15 +160,38 @@ int main(int argc, char** argv) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
 
+    // One game per data folder: locked before anything in it is opened, held for the whole run.
+    std::optional<engine::DataDirectoryLock> dataLock;
     try {
         if (!options.dataDir.empty()) engine::DataDirectory::SetOverride(options.dataDir);
+        dataLock = engine::DataDirectoryLock::Acquire(engine::DataDirectory::Get());
+    } catch (const engine::DataDirectoryLockedError& e) {
+        std::fprintf(stderr, "idlemart: %s\n", e.what());
+        return 3;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "idlemart: %s\n", e.what());
+        return 2;
+    }
+    try {
         engine::PlayerPrefs::Open(engine::DataDirectory::SaveFile());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "idlemart: cannot open the save data: %s\n", e.what());
         return 2;
     }
 
-    const int code = options.headless ? RunHeadless(options) : RunWindow();
+    int code = 0;
+    try {
+        code = options.headless ? RunHeadless(options) : RunWindow();
+    } catch (...) {
+        // Nothing inside the frame caught it, so the game's state is in doubt: stop without
+        // the quit hooks, which save. Closing the store rolls back a save in flight (a
+        // half-done purchase is never stored); the last completed save stands.
+        std::fprintf(stderr,
+                     "idlemart: stopped by an unexpected error (%s); progress since the "
+                     "last save is not kept\n",
+                     CurrentExceptionText().c_str());
+        code = kExitInternalError;
+    }
     engine::PlayerPrefs::Close();
     engine::AudioSettings::Shutdown();
     SDL_Quit();

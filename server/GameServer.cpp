@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "server/PurchaseToken.h"
+#include "token/PurchaseToken.h"
 
 namespace idlemart::server {
 
@@ -165,9 +165,9 @@ void GameServer::HandleValidation(const httplib::Request& request,
             return AnswerError(response, 400, std::string("oversized ") + key);
         }
     }
-    if (!VerifyPurchaseToken(_options.secret, request.get_param_value("packageName"),
-                             request.get_param_value("productId"),
-                             request.get_param_value("token"))) {
+    if (!token::VerifyPurchaseToken(_options.secret, request.get_param_value("packageName"),
+                                    request.get_param_value("productId"),
+                                    request.get_param_value("token"))) {
         return AnswerError(response, 403, "token does not verify");
     }
     answerJson(Endpoint::Validation, response, R"({"valid":true})");

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "server/GameServer.h"
-#include "server/PurchaseToken.h"
+#include "token/PurchaseToken.h"
 
 #ifndef IDLEMART_VERSION
 #define IDLEMART_VERSION "1.0.0"
@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
 
     try {
         if (!secretFile.empty()) {
-            options.secret = idlemart::server::ReadSecretFile(secretFile);
+            options.secret = idlemart::token::ReadSecretFile(secretFile);
         } else if (const char* env = std::getenv("IDLEMART_SERVER_SECRET")) {
             options.secret = env;
         }

@@ -11,6 +11,8 @@
 // Instance() finds the registered instance or makes one on a new persistent object named
 // "Singleton (<type name>)". A second instance destroys its own object at creation and never
 // runs init. An instance whose object has been destroyed counts as absent.
+// While the world shuts down Instance() makes nothing: it answers the instance still alive,
+// or nullptr once that is gone, so destruction hooks cannot bring a singleton back.
 
 #include <string>
 #include <string_view>
@@ -28,6 +30,7 @@ public:
 
     static T* Instance() {
         if (T* live = instance.get()) return live;
+        if (engine::IsShuttingDown()) return nullptr;
         engine::GameObject* object = engine::GameObject::Create("Singleton");
         T* created = object->AddComponent<T>();
         instance = created;

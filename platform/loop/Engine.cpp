@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "platform/log/Log.h"
 #include "platform/object/World.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/time/Clock.h"
@@ -43,6 +46,19 @@ State& state() {
     return s;
 }
 
+// The engine's outer boundary towards game code: whatever escapes is logged as an exception
+// and the frame goes on, so its remaining steps (deferred destruction above all) still run.
+template <class F>
+void Guarded(std::string_view where, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Write(LogLevel::Exception, std::string(where) + ": " + e.what());
+    } catch (...) {
+        Log::Write(LogLevel::Exception, std::string(where) + ": unknown exception");
+    }
+}
+
 void RunHooks(FramePhase phase) {
     // Index loop: hooks added meanwhile run from the next frame on; removed ones are skipped
     // and swept after the pass. No allocation on the way.
@@ -51,7 +67,7 @@ void RunHooks(FramePhase phase) {
     const std::size_t count = s.hooks.size();
     for (std::size_t i = 0; i < count; ++i) {
         Hook& hook = *s.hooks[i];
-        if (hook.phase == phase && !hook.removed) hook.fn();
+        if (hook.phase == phase && !hook.removed) Guarded("frame hook", hook.fn);
     }
     if (--s.runningHooks == 0 && s.removedHooks) {
         std::erase_if(s.hooks, [](const std::unique_ptr<Hook>& h) { return h->removed; });
@@ -112,19 +128,20 @@ void Engine::RunFrame() {
     s.lastFrameNow = Clock::Now();
     Time::BeginFrame(delta);
 
+    // Each step catches what game code throws in it; the guards only back that up.
     World& world = World::Get();
     RunHooks(FramePhase::PollPlatform);
-    SceneManager::ProcessPending();
-    world.RunStarts();
-    world.RunUpdates();
+    Guarded("scene loading", [] { SceneManager::ProcessPending(); });
+    Guarded("Start", [&] { world.RunStarts(); });
+    Guarded("Update", [&] { world.RunUpdates(); });
     RunHooks(FramePhase::Update);
-    world.scheduler().ResumeFrame();
+    Guarded("routines", [&] { world.scheduler().ResumeFrame(); });
     RunHooks(FramePhase::AfterRoutines);
-    world.RunLateUpdates();
+    Guarded("LateUpdate", [&] { world.RunLateUpdates(); });
     RunHooks(FramePhase::Render);
-    world.scheduler().ResumeEndOfFrame();
+    Guarded("end-of-frame routines", [&] { world.scheduler().ResumeEndOfFrame(); });
     RunHooks(FramePhase::EndOfFrame);
-    world.ProcessDestroyed();
+    Guarded("deferred destruction", [&] { world.ProcessDestroyed(); });
 }
 
 void Engine::RunFrames(int count) {

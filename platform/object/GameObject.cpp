@@ -38,10 +38,15 @@ GameObject::~GameObject() {
 GameObject* GameObject::attach(std::unique_ptr<GameObject> object, GameObject* parent) {
     GameObject* raw = object.get();
     World& world = World::Get();
+    // Made while the world is torn down: it never wakes, and goes with its parent or, at the
+    // root, joins no scene and goes at the end of the tear-down.
+    raw->_stray = world.quitting();
     if (parent) {
         raw->_parent = parent;
         raw->setSceneRecursive(parent->_scene);
         parent->_children.push_back(std::move(object));
+    } else if (raw->_stray) {
+        world.AdoptStray(std::move(object));
     } else {
         Scene* scene = world.activeScene();
         if (!scene) {
@@ -51,7 +56,8 @@ GameObject* GameObject::attach(std::unique_ptr<GameObject> object, GameObject* p
         raw->_scene = scene;
         scene->_roots.push_back(std::move(object));
     }
-    raw->_activeInHierarchy = raw->_activeSelf && (!parent || parent->activeInHierarchy());
+    raw->_activeInHierarchy =
+        raw->_activeSelf && !raw->_stray && (!parent || parent->activeInHierarchy());
     return raw;
 }
 
@@ -164,17 +170,26 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::refreshActiveInHierarchy() {
-    const bool now = _activeSelf && (!_parent || _parent->_activeInHierarchy);
+    const bool now = _activeSelf && !_stray && (!_parent || _parent->_activeInHierarchy);
     if (now == _activeInHierarchy) return;
     _activeInHierarchy = now;
     World& world = World::Get();
+    const Ref<GameObject> self(this);
     if (now)
         world.OnBecameActive(*this);
     else
         world.OnBecameInactive(*this);
-    // Index loop: hooks may add children.
-    for (std::size_t i = 0; i < _children.size(); ++i)
-        _children[i]->refreshActiveInHierarchy();
+    if (!self || _children.empty()) return;
+    // Hooks may move, destroy or add children: walk the children there were, by handle, and
+    // skip those that left. Children added meanwhile took this state when they were attached.
+    std::vector<Ref<GameObject>> children;
+    children.reserve(_children.size());
+    for (const auto& child : _children)
+        children.emplace_back(child.get());
+    for (const Ref<GameObject>& child : children) {
+        if (child && child->_parent == this) child->refreshActiveInHierarchy();
+        if (!self) return;
+    }
 }
 
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {

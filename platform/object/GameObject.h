@@ -141,6 +141,7 @@ private:
     std::unique_ptr<Transform> _transform;
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
+    bool _stray = false;  // made while the world was torn down: never active
 };
 
 }  // namespace engine

@@ -72,5 +72,8 @@ private:
 void Destroy(Object* object);
 // At once; for tear-down and tests. Never from inside the object's own hooks.
 void DestroyImmediate(Object* object);
+// True while the world tears everything down (Engine::Shutdown, the end of the game). Nothing
+// new comes to life then: objects made meanwhile join no scene, never wake and go with the rest.
+bool IsShuttingDown();
 
 }  // namespace engine

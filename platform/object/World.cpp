@@ -15,7 +15,8 @@ World& World::Get() {
     return world;
 }
 
-// A hook that throws is logged and the frame goes on, as with any failure of game code.
+// A hook that throws, whatever it throws, is logged and the frame goes on, as with any
+// failure of game code.
 template <class F>
 void World::invoke(Component& c, const char* hook, F&& f) {
     try {
@@ -23,6 +24,9 @@ void World::invoke(Component& c, const char* hook, F&& f) {
     } catch (const std::exception& e) {
         Log::Write(LogLevel::Exception,
                    std::string(c.fullTypeName()) + "." + hook + ": " + e.what());
+    } catch (...) {
+        Log::Write(LogLevel::Exception,
+                   std::string(c.fullTypeName()) + "." + hook + ": unknown exception");
     }
 }
 
@@ -69,14 +73,26 @@ void World::OnComponentAdded(Component& c) {
     }
 }
 
+namespace {
+
+// The object's components by handle: hooks may add components, and a hook that destroys one
+// at once leaves its handle empty.
+std::vector<Ref<Component>> Snapshot(const std::vector<std::unique_ptr<Component>>& components) {
+    std::vector<Ref<Component>> out;
+    out.reserve(components.size());
+    for (const auto& c : components)
+        out.emplace_back(c.get());
+    return out;
+}
+
+}  // namespace
+
 void World::OnBecameActive(GameObject& object) {
-    // Copy: hooks may add components.
-    std::vector<Component*> components;
-    for (auto& c : object._components)
-        components.push_back(c.get());
-    for (Component* c : components) {
-        if (!object.activeInHierarchy()) return;
-        if (c->destroyRequested()) continue;
+    const Ref<GameObject> self(&object);
+    for (const Ref<Component>& ref : Snapshot(object._components)) {
+        if (!self || !object.activeInHierarchy()) return;
+        Component* c = ref.get();
+        if (!c || c->destroyRequested()) continue;
         if (!c->_awoken) {
             c->_awoken = true;
             invoke(*c, "Awake", [&] { c->Awake(); });
@@ -90,10 +106,9 @@ void World::OnBecameActive(GameObject& object) {
 }
 
 void World::OnBecameInactive(GameObject& object) {
-    std::vector<Component*> components;
-    for (auto& c : object._components)
-        components.push_back(c.get());
-    for (Component* c : components) {
+    for (const Ref<Component>& ref : Snapshot(object._components)) {
+        Component* c = ref.get();
+        if (!c) continue;
         _scheduler.StopAll(*c);
         if (c->_enabledCalled) {
             c->_enabledCalled = false;
@@ -115,15 +130,21 @@ void World::OnEnabledChanged(Component& c) {
 }
 
 void World::OnParentChanged(GameObject& object) {
-    std::vector<Component*> components;
-    for (auto& c : object._components)
-        components.push_back(c.get());
-    for (Component* c : components) {
-        if (c->_awoken && !c->destroyRequested())
+    const Ref<GameObject> self(&object);
+    for (const Ref<Component>& ref : Snapshot(object._components)) {
+        Component* c = ref.get();
+        if (c && c->_awoken && !c->destroyRequested())
             invoke(*c, "OnTransformParentChanged", [&] { c->OnTransformParentChanged(); });
     }
-    for (std::size_t i = 0; i < object._children.size(); ++i)
-        OnParentChanged(*object._children[i]);
+    if (!self || object._children.empty()) return;
+    std::vector<Ref<GameObject>> children;
+    children.reserve(object._children.size());
+    for (const auto& child : object._children)
+        children.emplace_back(child.get());
+    for (const Ref<GameObject>& child : children) {
+        if (!self) return;
+        if (child && child->_parent == &object) OnParentChanged(*child);
+    }
 }
 
 void World::RunStarts() {
@@ -251,7 +272,12 @@ void World::DestroyNow(Object& object) {
         take(go->_scene->_roots);
 }
 
+void World::AdoptStray(std::unique_ptr<GameObject> object) {
+    _strays.push_back(std::move(object));
+}
+
 void World::Reset() {
+    _quitting = true;
     _scheduler.Clear();
     for (auto& s : _scenes)
         s->_loaded = false;
@@ -264,10 +290,21 @@ void World::Reset() {
             if (root->control()->alive) destroyObjectTree(*root);
         }
     }
+    // Strays never woke, so they go without hooks.
+    while (!_strays.empty()) {
+        std::unique_ptr<GameObject> stray = std::move(_strays.back());
+        _strays.pop_back();
+        if (stray->control()->alive) destroyObjectTree(*stray);
+    }
     _pendingDestroy.clear();
     _components.clear();
     _activeScene = nullptr;
     _scheduler.Clear();
+    _quitting = false;
+}
+
+bool IsShuttingDown() {
+    return World::Get().quitting();
 }
 
 void Destroy(Object* object) {

@@ -54,7 +54,11 @@ public:
     const std::vector<Component*>& components() const { return _components; }
 
     // Destroys everything, without quit hooks; the world is empty and usable afterwards.
+    // Meanwhile the world is quitting: objects made by destruction hooks join no scene and
+    // never wake (GameObject::attach hands them to AdoptStray), and they go at its end.
     void Reset();
+    bool quitting() const { return _quitting; }
+    void AdoptStray(std::unique_ptr<GameObject> object);
 
 private:
     World() = default;
@@ -70,6 +74,8 @@ private:
     int _nextSceneHandle = 1;
     std::vector<Component*> _components;  // nullptr where a component was removed
     std::vector<Ref<Object>> _pendingDestroy;
+    std::vector<std::unique_ptr<GameObject>> _strays;
+    bool _quitting = false;
     Scheduler _scheduler;
 };
 

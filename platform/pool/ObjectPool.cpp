@@ -24,6 +24,9 @@ void ForEachPoolable(GameObject& root, F&& f) {
             } catch (const std::exception& e) {
                 Log::Error(std::string(kTypeName) + " : a pool hook of '" + root.name() +
                            "' failed: " + e.what());
+            } catch (...) {
+                Log::Error(std::string(kTypeName) + " : a pool hook of '" + root.name() +
+                           "' failed: unknown exception");
             }
         }
     }

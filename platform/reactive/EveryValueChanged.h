@@ -51,6 +51,8 @@ public:
             _onChange(static_cast<const Value&>(value));
         } catch (const std::exception& e) {
             Log::Write(LogLevel::Exception, std::string("value watch: ") + e.what());
+        } catch (...) {
+            Log::Write(LogLevel::Exception, "value watch: unknown exception");
         }
         return true;
     }

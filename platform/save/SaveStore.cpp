@@ -1,10 +1,20 @@
 #include "platform/save/SaveStore.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <ctime>
+#include <fstream>
 #include <limits>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/log/Log.h"
@@ -31,6 +41,16 @@ namespace fs = std::filesystem;
 // file, journal removal), which matters because a gradual save commits every key on its own.
 // NORMAL would be enough for a killed process but can lose the last commits on power loss. WAL
 // does not work over a network file system; a save file is local.
+//
+// Creation: a new store is built complete (schema, WAL mode) in a temporary file and linked into
+// place, so no process ever sees a half-made store at the save path. SQLite would otherwise
+// create an empty file, and a second process could find it half-way through the first one's
+// schema and take it for another program's database.
+//
+// An empty main file next to a WAL that holds frames is a store whose first checkpoint never
+// happened (killed before it). SQLite deletes such a WAL at the first read, so Open looks at the
+// pair before SQLite does: it keeps a copy of both, pads the main file to one zeroed page (SQLite
+// then replays the WAL over it) and keeps the result only when it checks out as our store.
 // ---------------------------------------------------------------------------------------------
 
 namespace {
@@ -136,6 +156,46 @@ fs::path MoveAside(const fs::path& file) {
     return target;
 }
 
+std::optional<std::uintmax_t> RegularFileSize(const fs::path& file) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(file, ec);
+    if (ec || !fs::is_regular_file(status)) return std::nullopt;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (ec) return std::nullopt;
+    return size;
+}
+
+// Copies the store file and its write-ahead log to a free "<file>.corrupt-<stamp>" name,
+// leaving the originals in place.
+fs::path CopyAside(const fs::path& file) {
+    const std::string stamp = UtcStamp();
+    fs::path target;
+    for (int attempt = 0;; ++attempt) {
+        std::string name = file.filename().string() + ".corrupt-" + stamp;
+        if (attempt > 0) name += "-" + std::to_string(attempt);
+        target = file.parent_path() / name;
+        if (!Exists(target) && !Exists(WithSuffix(target, "-wal"))) break;
+        if (attempt == 1000) {
+            throw SaveStoreError("cannot find a free name to copy " + Quoted(file.string()) +
+                                 " aside");
+        }
+    }
+    std::error_code ec;
+    if (Exists(file)) {
+        fs::copy_file(file, target, ec);
+    } else {
+        // Always a pair: a missing main file is kept as the empty file SQLite would make of it.
+        std::ofstream empty(target, std::ios::binary);
+        if (!empty) ec = std::make_error_code(std::errc::io_error);
+    }
+    if (!ec) fs::copy_file(WithSuffix(file, "-wal"), WithSuffix(target, "-wal"), ec);
+    if (ec) {
+        throw SaveStoreError("cannot copy " + Quoted(file.string()) +
+                             " and its write-ahead log aside: " + ec.message());
+    }
+    return target;
+}
+
 }  // namespace
 
 std::string_view SaveValueTypeName(SaveValueType type) {
@@ -222,28 +282,49 @@ void CreateSchema(SqliteDatabase& db) {
     }
 }
 
-}  // namespace
+using Options = SaveStore::Options;
 
-std::unique_ptr<SaveStore::Connection> SaveStore::Connection::OpenFile(const fs::path& file,
-                                                                       const Options& options) {
+int BusyTimeoutMs(const Options& options) {
+    return static_cast<int>(std::min<std::chrono::milliseconds::rep>(
+        std::max<std::chrono::milliseconds::rep>(options.busyTimeout.count(), 0),
+        std::numeric_limits<int>::max()));
+}
+
+SqliteDatabase OpenConnection(const fs::path& file, const Options& options) {
     SqliteDatabase db =
         SqliteDatabase::Open(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     Harden(db.get());
-    const auto timeout = std::min<std::chrono::milliseconds::rep>(
-        std::max<std::chrono::milliseconds::rep>(options.busyTimeout.count(), 0),
-        std::numeric_limits<int>::max());
-    sqlite3_busy_timeout(db.get(), static_cast<int>(timeout));
+    sqlite3_busy_timeout(db.get(), BusyTimeoutMs(options));
+    // SQLite falls back to read-only when the file or its mount refuses writing; every save
+    // would fail later, so say it now.
+    if (sqlite3_db_readonly(db.get(), "main") == 1) {
+        throw SaveStoreError("save store " + Quoted(file.string()) +
+                             " is read-only: the game cannot save");
+    }
+    return db;
+}
 
-    // Is this our store? The first read parses the header: garbage fails here with NOTADB.
-    // Nothing is written before this is settled.
-    bool fresh = false;
+void RollbackIfOpen(SqliteDatabase& db) {
+    if (!sqlite3_get_autocommit(db.get())) sqlite3_exec(db.get(), kRollback, {}, {}, {});
+}
+
+[[noreturn]] void ThrowCannotWrite(const fs::path& file, const SqliteError& error) {
+    throw SaveStoreError("cannot write to save store " + Quoted(file.string()) + ": " +
+                         error.what());
+}
+
+// Whether the file is ours, read in one transaction so that another process's schema commit
+// is seen whole or not at all. True for a file without any schema yet (new or empty).
+// Throws NotAStoreError for a file that is not a save store.
+bool CheckStore(SqliteDatabase& db) {
     try {
+        db.Execute("BEGIN");  // deferred: one read snapshot for all the checks below
         const std::string check = db.QueryText("PRAGMA quick_check(1)");
         if (check != "ok") throw NotAStoreError("integrity check failed: " + check);
         const std::int64_t applicationId = db.QueryInt("PRAGMA application_id");
         const std::int64_t schemaVersion = db.QueryInt("PRAGMA user_version");
         const std::int64_t objects = db.QueryInt("SELECT count(*) FROM sqlite_schema");
-        fresh = applicationId == 0 && objects == 0;
+        const bool fresh = applicationId == 0 && objects == 0;
         if (!fresh && applicationId != kApplicationId) {
             throw NotAStoreError("not a save store (application id " +
                                  std::to_string(applicationId) + ", " + std::to_string(objects) +
@@ -255,16 +336,84 @@ std::unique_ptr<SaveStore::Connection> SaveStore::Connection::OpenFile(const fs:
         if (!fresh && db.QueryInt(kCountColumns) != 3) {
             throw NotAStoreError("the table of values is missing or malformed");
         }
+        db.Execute(kCommit);
+        return fresh;
     } catch (const NotAStoreError&) {
+        RollbackIfOpen(db);
         LeaveFilesAsTheyAre(db.get());
         throw;
     } catch (const SqliteError& error) {
+        RollbackIfOpen(db);
         if (!error.isNotADatabase()) throw;
         LeaveFilesAsTheyAre(db.get());
         throw NotAStoreError(error.what());
     }
+}
 
-    const std::string mode = db.QueryText("PRAGMA journal_mode = WAL");
+// Creates the schema in a file that has none, unless another connection did so since the check:
+// the check is repeated under the write lock.
+void CreateSchemaIfStillFresh(SqliteDatabase& db, const fs::path& file) {
+    try {
+        db.Execute(kBegin);
+        const bool fresh = db.QueryInt("PRAGMA application_id") == 0 &&
+                           db.QueryInt("SELECT count(*) FROM sqlite_schema") == 0;
+        if (fresh) {
+            db.Execute(kCreateTable);
+            db.Execute(kSetApplicationId);
+            db.Execute(kSetSchemaVersion);
+        }
+        db.Execute(kCommit);
+    } catch (const SqliteError& error) {
+        RollbackIfOpen(db);
+        ThrowCannotWrite(file, error);
+    }
+}
+
+// A journal mode switch upgrades a read lock to a write lock, and SQLite does not wait for that
+// (waiting could deadlock), so a busy answer is retried here until the busy time-out.
+std::string SwitchToWal(SqliteDatabase& db, const Options& options) {
+    const auto deadline = std::chrono::steady_clock::now() + options.busyTimeout;
+    for (;;) {
+        try {
+            return db.QueryText("PRAGMA journal_mode = WAL");
+        } catch (const SqliteError& error) {
+            if (error.primaryCode() != SQLITE_BUSY ||
+                std::chrono::steady_clock::now() >= deadline) {
+                throw;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// One small committed write, so that a file that refuses writes (a failing device, a full disk)
+// is found at open and not at the first save. Rewrites the schema version with its own value.
+void ProbeWrite(SqliteDatabase& db, const fs::path& file) {
+    try {
+        db.Execute(kBegin);
+        db.Execute(kSetSchemaVersion);
+        db.Execute(kCommit);
+    } catch (const SqliteError& error) {
+        RollbackIfOpen(db);
+        // Another process writing proves nothing either way; its own writes will tell.
+        if (error.primaryCode() == SQLITE_BUSY) return;
+        ThrowCannotWrite(file, error);
+    }
+}
+
+// Opens a file that exists (or that SQLite may create empty): checks it, creates the schema when
+// it has none, switches to the write-ahead log and proves that it can be written.
+SqliteDatabase OpenStoreFile(const fs::path& file, const Options& options) {
+    SqliteDatabase db = OpenConnection(file, options);
+    const bool fresh = CheckStore(db);
+    if (fresh) CreateSchemaIfStillFresh(db, file);
+    std::string mode;
+    try {
+        mode = SwitchToWal(db, options);
+        db.Execute("PRAGMA synchronous = FULL");
+    } catch (const SqliteError& error) {
+        ThrowCannotWrite(file, error);
+    }
     if (mode != "wal") {
         // Only when the file system cannot share memory; a rollback journal with FULL is as safe.
         if (mode == "off" || mode == "memory") {
@@ -274,10 +423,160 @@ std::unique_ptr<SaveStore::Connection> SaveStore::Connection::OpenFile(const fs:
         LogWarning("write-ahead log unavailable for " + Quoted(file.string()) +
                    ", using journal mode " + mode);
     }
-    db.Execute("PRAGMA synchronous = FULL");
+    if (fresh) CheckStore(db);  // whoever made the schema, it must be ours
+    ProbeWrite(db, file);
+    return db;
+}
 
-    if (fresh) CreateSchema(db);
+[[noreturn]] void ThrowCannotCreate(const fs::path& file, const std::string& reason) {
+    throw SaveStoreError("cannot create save store " + Quoted(file.string()) + ": " + reason);
+}
 
+void SyncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Removes a temporary store with its companion files at scope exit.
+class TemporaryStore {
+public:
+    explicit TemporaryStore(const fs::path& file) {
+        std::string pattern =
+            (file.parent_path() / ("." + file.filename().string() + ".new-XXXXXX")).string();
+        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0) ThrowCannotCreate(file, std::strerror(errno));
+        ::close(fd);
+        _path = pattern;
+    }
+    ~TemporaryStore() {
+        std::error_code ec;
+        fs::remove(_path, ec);
+        for (std::string_view suffix : SaveStore::kCompanionSuffixes)
+            fs::remove(WithSuffix(_path, suffix), ec);
+    }
+    TemporaryStore(const TemporaryStore&) = delete;
+    TemporaryStore& operator=(const TemporaryStore&) = delete;
+
+    const fs::path& path() const { return _path; }
+
+private:
+    fs::path _path;
+};
+
+// Builds a complete new store beside `file` and links it into place. When another process got
+// there first, its store stays and this one is dropped.
+void CreateNewStore(const fs::path& file, const Options& options) {
+    TemporaryStore temporary(file);
+    try {
+        SqliteDatabase db = OpenConnection(temporary.path(), options);
+        db.QueryText("PRAGMA journal_mode = WAL");  // kept in the header; checked at open
+        db.Execute("PRAGMA synchronous = FULL");
+        CreateSchema(db);
+    } catch (const SaveStoreError& error) {
+        ThrowCannotCreate(file, error.what());
+    }
+    // Closing checkpointed everything into the temporary file and removed its log.
+    if (::link(temporary.path().c_str(), file.c_str()) != 0) {
+        int error = errno;
+        if (error == EPERM || error == EOPNOTSUPP) {
+            // No hard links on this file system: an atomic rename that never replaces.
+            error = ::renameat2(AT_FDCWD, temporary.path().c_str(), AT_FDCWD, file.c_str(),
+                                RENAME_NOREPLACE) == 0
+                        ? 0
+                        : errno;
+        }
+        if (error != 0 && error != EEXIST) ThrowCannotCreate(file, std::strerror(error));
+    }
+    SyncFolder(file.parent_path());
+}
+
+constexpr std::uint32_t kWalMagic = 0x377f0682;  // and 0x377f0683, by the checksum byte order
+constexpr std::size_t kWalHeaderSize = 32;
+
+std::uint32_t BigEndian32(const unsigned char* bytes) {
+    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
+           (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
+}
+
+// The page size written in a write-ahead log's header. NotAStoreError when there is no valid
+// header.
+std::uint32_t WalPageSize(const fs::path& wal) {
+    std::array<unsigned char, kWalHeaderSize> header{};
+    std::ifstream in(wal, std::ios::binary);
+    in.read(reinterpret_cast<char*>(header.data()), header.size());
+    if (!in) throw NotAStoreError("cannot read the write-ahead log's header");
+    if ((BigEndian32(header.data()) & ~1u) != kWalMagic) {
+        throw NotAStoreError("the write-ahead log has no valid header");
+    }
+    std::uint32_t pageSize = BigEndian32(header.data() + 8);
+    if (pageSize == 1) pageSize = 65536;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) {
+        throw NotAStoreError("the write-ahead log has an invalid page size");
+    }
+    return pageSize;
+}
+
+// One zeroed page: enough for SQLite to keep the log and read every page from it.
+void PadToOnePage(const fs::path& file, std::uint32_t pageSize) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        throw SaveStoreError("cannot open " + Quoted(file.string()) + ": " + std::strerror(errno));
+    const bool done = ::ftruncate(fd, pageSize) == 0 && ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!done)
+        throw SaveStoreError("cannot pad " + Quoted(file.string()) + ": " + std::strerror(error));
+}
+
+// An empty (or missing) main file next to a log that holds more than its header.
+bool IsEmptyMainWithWal(const fs::path& file) {
+    const auto main = RegularFileSize(file);
+    const auto wal = RegularFileSize(WithSuffix(file, "-wal"));
+    const bool mainEmpty = main ? *main == 0 : !Exists(file);
+    return mainEmpty && wal && *wal > kWalHeaderSize;
+}
+
+// A failure other than "not a store" (a write error) leaves the padded pair in place: the next
+// open replays the log as this one would have.
+SqliteDatabase RecoverEmptyMainWithWal(const fs::path& file, const Options& options) {
+    const fs::path kept = CopyAside(file);
+    try {
+        PadToOnePage(file, WalPageSize(WithSuffix(file, "-wal")));
+        SqliteDatabase db = OpenStoreFile(file, options);
+        LogWarning(Quoted(file.string()) +
+                   " had an empty main file next to its write-ahead log; recovered the store "
+                   "from the log, the files as found are kept as " +
+                   Quoted(kept.string()));
+        return db;
+    } catch (const NotAStoreError& error) {
+        // The copies aside are the only state worth keeping; a new store starts at the next
+        // open.
+        std::error_code ec;
+        fs::remove(file, ec);
+        for (std::string_view suffix : SaveStore::kCompanionSuffixes)
+            fs::remove(WithSuffix(file, suffix), ec);
+        throw SaveStoreError("the save store " + Quoted(file.string()) +
+                             " had an empty main file next to a write-ahead log that could not "
+                             "be recovered (" +
+                             error.what() + "); both are kept as " + Quoted(kept.string()) +
+                             " and its \"-wal\" file");
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<SaveStore::Connection> SaveStore::Connection::OpenFile(const fs::path& file,
+                                                                       const Options& options) {
+    SqliteDatabase db = [&] {
+        // Both settled before SQLite sees the file: it would discard the log of an empty main
+        // file at its first read, and create an empty main file that other processes could see
+        // half-made.
+        if (IsEmptyMainWithWal(file)) return RecoverEmptyMainWithWal(file, options);
+        if (!Exists(file)) CreateNewStore(file, options);
+        return OpenStoreFile(file, options);
+    }();
     auto connection = std::make_unique<Connection>(std::move(db));
     connection->Prepare();
     return connection;

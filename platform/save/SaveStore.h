@@ -12,7 +12,13 @@
 //
 // Damaged files: a file that is not a save store (not SQLite, a failed integrity check, another
 // program's database) is never overwritten. Open moves it, with its journal files, aside to
-// "<name>.corrupt-<UTC timestamp>" and starts an empty store, logging why.
+// "<name>.corrupt-<UTC timestamp>" and starts an empty store, logging why. An empty main file
+// next to a write-ahead log that holds the save (a store killed before its first checkpoint) is
+// copied aside under that name and recovered from the log; when the log does not give back a
+// save store, both stay aside, the next Open starts an empty store and this one throws.
+//
+// Several processes may open one new path at once: a new store appears complete or not at all,
+// so none of them takes another's half-made store for a damaged one.
 //
 // Keys are arbitrary UTF-8 text compared byte for byte ("Mart/{0}/{1}/level" once formatted;
 // Korean is fine). A store belongs to the thread that uses it: no internal locking.
@@ -42,8 +48,10 @@ public:
     };
 
     // Opens or creates the store at `file`, creating missing parent folders. Throws
-    // SaveStoreError when the file cannot be opened (permissions, full disk, a damaged file that
-    // cannot be moved aside); a damaged file that can be moved aside is not an error.
+    // SaveStoreError when the file cannot be opened or written (a read-only file or mount,
+    // failing writes, a full disk: Open makes one small write to find out), for a damaged file
+    // that cannot be moved aside, and for an unrecoverable log next to an empty main file (see
+    // above); a damaged file that can be moved aside is not an error.
     static std::unique_ptr<SaveStore> Open(const std::filesystem::path& file);
     static std::unique_ptr<SaveStore> Open(const std::filesystem::path& file,
                                            const Options& options);

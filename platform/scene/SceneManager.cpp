@@ -64,6 +64,9 @@ public:
             } catch (const std::exception& e) {
                 Log::Write(LogLevel::Exception,
                            "scene " + load.name + ": builder failed: " + e.what());
+            } catch (...) {
+                Log::Write(LogLevel::Exception,
+                           "scene " + load.name + ": builder failed: unknown exception");
             }
         }
         if (load.mode == LoadSceneMode::Additive && previous && previous->isLoaded())

@@ -42,12 +42,25 @@ State& state() {
     return s;
 }
 
+// Logs the exception being handled.
+void LogFailure(std::string_view what) {
+    std::string line = std::string(kTypeName) + " : " + std::string(what) + ": ";
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        line += e.what();
+    } catch (...) {
+        line += "unknown exception";
+    }
+    Log::Error(line);
+}
+
 void Call(const std::function<void()>& fn) {
     if (!fn) return;
     try {
         fn();
-    } catch (const std::exception& e) {
-        Log::Error(std::string(kTypeName) + " : a tween callback failed: " + e.what());
+    } catch (...) {
+        LogFailure("a tween callback failed");
     }
 }
 
@@ -231,20 +244,21 @@ void Recycle(TweenCore* core) {
     state().freeList.push_back(core);
 }
 
-// Removes killed tweens and tweens now owned by a sequence from the lists; recycles the killed.
+// Removes tweens now owned by a sequence from the lists, then the killed ones, recycling them.
+// In that order: recycling a sequence resets its nested tweens, and one still listed would
+// then read as a live root and be stepped a second time by whoever gets its state next.
 void Flush() {
     auto& s = state();
     if (s.updating) return;
-    auto sweep = [](std::vector<TweenCore*>& list) {
-        std::erase_if(list, [](TweenCore* core) {
-            if (core->parent) return true;
+    for (auto* list : {&s.roots, &s.pending})
+        std::erase_if(*list, [](const TweenCore* core) { return core->parent != nullptr; });
+    for (auto* list : {&s.roots, &s.pending}) {
+        std::erase_if(*list, [](TweenCore* core) {
             if (!core->killed) return false;
             Recycle(core);
             return true;
         });
-    };
-    sweep(s.roots);
-    sweep(s.pending);
+    }
 }
 
 void KillAllNow() {
@@ -427,7 +441,13 @@ void Tweens::Update() {
             continue;
         }
         const double dt = core.unscaled ? Time::unscaledDeltaTime() : Time::deltaTime();
-        GoTo(core, core.position + dt);
+        try {
+            GoTo(core, core.position + dt);
+        } catch (...) {
+            // A getter or setter failed: that tween (with its sequence) stops, the rest go on.
+            LogFailure("a tween failed and was killed");
+            MarkKilled(core);
+        }
         if (core.completed && !core.killed) MarkKilled(core);
     }
     s.updating = false;

@@ -34,6 +34,9 @@ public:
             } catch (const std::exception& e) {
                 Log::Error(std::string(c->fullTypeName()) +
                            " : an event handler failed: " + e.what());
+            } catch (...) {
+                Log::Error(std::string(c->fullTypeName()) +
+                           " : an event handler failed: unknown exception");
             }
         }
         return !handlers.empty();

@@ -15,9 +15,17 @@ namespace engine::ui {
 
 namespace {
 
+// Never destroyed: layout components unregister in their destructors, and a program that
+// exits without shutting the engine down destroys the world's objects after this list.
+// What it holds at exit is reachable, not leaked.
 std::vector<LayoutWatch*>& watches() {
-    static std::vector<LayoutWatch*> list;
-    return list;
+    union Immortal {
+        std::vector<LayoutWatch*> list;
+        Immortal() : list() {}
+        ~Immortal() {}
+    };
+    static Immortal storage;
+    return storage.list;
 }
 
 // Kept between frames so that the input step does not allocate once it has grown.

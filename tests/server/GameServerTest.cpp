@@ -6,11 +6,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/PurchaseToken.h"
+#include "token/PurchaseToken.h"
 
 namespace {
 
 using namespace idlemart::server;
+using idlemart::token::MakePurchaseToken;
 using std::chrono::system_clock;
 
 constexpr const char* kSecret = "test-secret-0123456789abcdef";

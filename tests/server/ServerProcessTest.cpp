@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/GameServer.h"
-#include "server/PurchaseToken.h"
+#include "token/PurchaseToken.h"
 #include "server/ServerHarness.h"
 
 namespace {
@@ -56,7 +56,7 @@ protected:
 
 TEST_F(ServerProcessTest, HostileRequestsGet4xxAndTheServerGoesOn) {
     auto client = Client(*server);
-    const std::string forged = idlemart::server::MakePurchaseToken(
+    const std::string forged = idlemart::token::MakePurchaseToken(
         "some-other-secret-value", "com.zu.idlemart", "promotion_type0", "GPA.1");
     const std::string hundredKb(100 * 1024, 'a');
     const struct {
@@ -93,7 +93,7 @@ TEST_F(ServerProcessTest, HostileRequestsGet4xxAndTheServerGoesOn) {
 }
 
 TEST_F(ServerProcessTest, ValidTokenIsAcceptedAndEachRequestIsOneLogLine) {
-    const std::string token = idlemart::server::MakePurchaseToken(
+    const std::string token = idlemart::token::MakePurchaseToken(
         webtest::kTestSecret, "com.zu.idlemart", "consumable_category1_type2", "GPA.9-9-9");
     const std::string target =
         "/billing/validation?packageName=com.zu.idlemart&productId=consumable_category1_type2"

@@ -1,6 +1,9 @@
 // The save store across processes: what one process writes the next one reads, and a process
 // killed with SIGKILL loses at most its open batch, never a committed one.
 //
+// The race cases fork several children that wait on one start gate and then open the same new
+// path at once.
+//
 // Children are forked while the parent holds no connection to the file (SQLite connections must
 // not cross a fork) and end with _exit, so no test machinery runs twice.
 
@@ -10,9 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/save/SaveStore.h"
 #include "platform/save/SaveTestSupport.h"
@@ -47,6 +54,10 @@ public:
                     const char byte = 'm';
                     if (write(out, &byte, 1) != 1) _exit(3);
                 });
+            } catch (const std::exception& e) {
+                // Shown in the parent's output when a child fails.
+                std::fprintf(stderr, "child: %s\n", e.what());
+                code = 2;
             } catch (...) {
                 code = 2;
             }
@@ -220,6 +231,127 @@ TEST_F(SaveStoreProcessTest, SingleWritesBeforeSigkillSurvive) {
     EXPECT_EQ(store->GetFloat("Config/bgm/volume"), 0.25f);
     EXPECT_TRUE(store->GetBool("Config/bgm/mute"));
     EXPECT_EQ(store->GetDouble("Idle/pauseTime"), 120.7);
+}
+
+// Files other than the store and its companions: a store moved aside as damaged, a leftover
+// temporary file.
+std::vector<std::string> StrayFiles(const fs::path& folder) {
+    std::vector<std::string> stray;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "save.db" && name != "save.db-wal" && name != "save.db-shm") {
+            stray.push_back(name);
+        }
+    }
+    return stray;
+}
+
+// Children block on the gate's pipe until Open() closes its write end, so they start together.
+class StartGate {
+public:
+    StartGate() {
+        if (pipe(_fds) != 0) throw std::runtime_error("pipe failed");
+    }
+    ~StartGate() {
+        Open();
+        if (_fds[0] >= 0) close(_fds[0]);
+    }
+    StartGate(const StartGate&) = delete;
+    StartGate& operator=(const StartGate&) = delete;
+
+    void WaitInChild() {
+        close(_fds[1]);
+        char byte;
+        while (read(_fds[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+    }
+    void Open() {
+        if (_fds[1] >= 0) close(_fds[1]);
+        _fds[1] = -1;
+    }
+
+private:
+    int _fds[2] = {-1, -1};
+};
+
+// Bounded in rounds and in time, per case; before the fix the faults showed within a few rounds.
+constexpr int kRaceRounds = 40;
+constexpr auto kRaceBudget = std::chrono::milliseconds(1500);
+
+// A missing file, and the empty file an earlier version could leave behind when it was killed
+// right after creating it.
+TEST_F(SaveStoreProcessTest, SeveralProcessesOpeningOneNewPathAtOnceShareOneStore) {
+    constexpr int kProcesses = 3;
+    for (const bool emptyFileFirst : {false, true}) {
+        SCOPED_TRACE(emptyFileFirst ? "empty file" : "missing file");
+        const auto deadline = std::chrono::steady_clock::now() + kRaceBudget;
+        for (int round = 0; round < kRaceRounds && std::chrono::steady_clock::now() < deadline;
+             ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            TempFolder folder;
+            const fs::path path = folder / "save.db";
+            if (emptyFileFirst) testing::WriteFileBytes(path, "");
+            StartGate gate;
+            std::vector<std::unique_ptr<Child>> children;
+            for (int i = 0; i < kProcesses; ++i) {
+                children.push_back(std::make_unique<Child>([&, i](const auto&) {
+                    gate.WaitInChild();
+                    LogCapture quiet;
+                    auto store = SaveStore::Open(path);
+                    store->SetInt32("child/" + std::to_string(i), i);
+                    // A warning means the store saw damage where there was none.
+                    return quiet.lines().empty() ? 0 : 4;
+                }));
+            }
+            gate.Open();
+            for (auto& child : children) {
+                const int status = child->Wait();
+                ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                    << "child status " << status;
+            }
+            EXPECT_EQ(StrayFiles(folder.path()), std::vector<std::string>{});
+            auto store = SaveStore::Open(path);
+            for (int i = 0; i < kProcesses; ++i)
+                EXPECT_EQ(store->GetInt32("child/" + std::to_string(i), -1), i);
+            if (HasFailure()) return;
+        }
+    }
+}
+
+TEST_F(SaveStoreProcessTest, AnOpenerRacingAWriterOnANewPathLosesNoCommit) {
+    constexpr int kCommits = 50;
+    const auto deadline = std::chrono::steady_clock::now() + kRaceBudget;
+    for (int round = 0; round < kRaceRounds && std::chrono::steady_clock::now() < deadline;
+         ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempFolder folder;
+        const fs::path path = folder / "save.db";
+        StartGate gate;
+        Child writer([&](const auto&) {
+            gate.WaitInChild();
+            LogCapture quiet;
+            auto store = SaveStore::Open(path);
+            for (int i = 0; i < kCommits; ++i)
+                store->SetInt32("commit/" + std::to_string(i), i);
+            return 0;
+        });
+        Child opener([&](const auto&) {
+            gate.WaitInChild();
+            LogCapture quiet;
+            auto store = SaveStore::Open(path);
+            return store->GetInt32("commit/none", 0);
+        });
+        gate.Open();
+        for (Child* child : {&writer, &opener}) {
+            const int status = child->Wait();
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+        }
+        EXPECT_EQ(StrayFiles(folder.path()), std::vector<std::string>{});
+        auto store = SaveStore::Open(path);
+        for (int i = 0; i < kCommits; ++i)
+            EXPECT_EQ(store->GetInt32("commit/" + std::to_string(i), -1), i);
+        if (HasFailure()) return;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -351,6 +352,90 @@ TEST_F(TweenTest, AppendingAStartedTweenIsRefused) {
     auto seq = tween::Sequence().Append(early);
     EXPECT_TRUE(log.contains("already started"));
     EXPECT_EQ(seq.Duration(), 0.0f);
+}
+
+// A sequence killed before its first step: its nested tweens are recycled with it, and the
+// tweens and sequences made afterwards each get a state of their own.
+TEST_F(TweenTest, ASequenceKilledBeforeItsFirstStepGivesBackEveryState) {
+    const struct {
+        const char* name;
+        std::function<void(engine::Sequence&)> fill;
+    } cases[] = {
+        {"one tween", [](engine::Sequence& s) { s.Append(tween::Number(0, 1, 1, [](float) {})); }},
+        {"two tweens",
+         [](engine::Sequence& s) {
+             s.Append(tween::Number(0, 1, 1, [](float) {}));
+             s.Append(tween::Number(0, 1, 1, [](float) {}));
+         }},
+        {"interval and tween",
+         [](engine::Sequence& s) {
+             s.AppendInterval(0.5f).Append(tween::Number(0, 1, 1, [](float) {}));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tweens::Clear();
+        auto killed = tween::Sequence();
+        c.fill(killed);
+        killed.Kill();
+        EXPECT_EQ(Tweens::activeTweenCount(), 0);
+        EXPECT_EQ(Tweens::activeSequenceCount(), 0);
+
+        float a = -1, b = -1, inSequence = -1;
+        tween::Number(0, 1, 1, [&](float v) { a = v; }).SetEase(Ease::Linear);
+        tween::Number(0, 1, 1, [&](float v) { b = v; }).SetEase(Ease::Linear);
+        auto next = tween::Sequence();
+        next.Append(tween::Number(0, 1, 1, [&](float v) { inSequence = v; }).SetEase(Ease::Linear));
+        EXPECT_EQ(Tweens::activeTweenCount(), 3);
+        EXPECT_EQ(Tweens::activeSequenceCount(), 1);
+        Frames(15);
+        EXPECT_NEAR(a, 0.25f, 1e-3f);
+        EXPECT_NEAR(b, 0.25f, 1e-3f);
+        EXPECT_NEAR(inSequence, 0.25f, 1e-3f);
+        EXPECT_EQ(Tweens::activeTweenCount(), 3);
+        Frames(45);
+        EXPECT_EQ(a, 1.0f);
+        EXPECT_EQ(b, 1.0f);
+        EXPECT_EQ(inSequence, 1.0f);
+        EXPECT_EQ(Tweens::activeTweenCount(), 0);
+        EXPECT_EQ(Tweens::activeSequenceCount(), 0);
+    }
+}
+
+// A setter that throws (a std::exception or anything else) stops its tween, or the sequence
+// holding it; the other tweens and the later frames go on.
+TEST_F(TweenTest, ATweenWhoseSetterThrowsStopsAndTheOthersGoOn) {
+    const struct {
+        const char* name;
+        bool inSequence;
+        std::function<void(float)> setter;
+        const char* logged;
+    } cases[] = {
+        {"non-standard", false, [](float) { throw 42; }, "unknown exception"},
+        {"standard", false, [](float) { throw std::runtime_error("boom"); }, "boom"},
+        {"inside a sequence", true, [](float) { throw 42; }, "unknown exception"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tweens::Clear();
+        LogCapture log;
+        float other = -1;
+        tween::Number(0, 1, 1, [&](float v) { other = v; }).SetEase(Ease::Linear);
+        auto bad = tween::Number(0, 1, 1, c.setter);
+        auto holder = tween::Sequence();
+        if (c.inSequence) holder.Append(bad);
+        Frames(2);
+        EXPECT_FALSE(c.inSequence ? holder.IsActive() : bad.IsActive());
+        EXPECT_TRUE(log.contains(std::string("a tween failed and was killed: ") + c.logged));
+        Frames(58);
+        EXPECT_EQ(other, 1.0f);
+        EXPECT_EQ(Tweens::activeTweenCount(), 0);
+        EXPECT_EQ(Tweens::activeSequenceCount(), 0);
+        float later = -1;
+        tween::Number(0, 1, 1, [&](float v) { later = v; }).SetEase(Ease::Linear);
+        Frames(30);
+        EXPECT_NEAR(later, 0.5f, 1e-3f);
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "server/PurchaseToken.h"
+#include "token/PurchaseToken.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -9,11 +9,20 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace idlemart::server {
+namespace idlemart::token {
 
 namespace {
 
 constexpr std::size_t kSignatureHexLength = 64;  // SHA-256, two hex digits per byte
+constexpr char kSeparator = '\n';
+
+// The signed message joins the fields with the separator, so a field holding it would let one
+// token stand for another split of the same text ("A\nX", "Y" against "A", "X\nY").
+bool Joinable(std::string_view packageName, std::string_view productId, std::string_view orderId) {
+    return packageName.find(kSeparator) == std::string_view::npos &&
+           productId.find(kSeparator) == std::string_view::npos &&
+           orderId.find(kSeparator) == std::string_view::npos;
+}
 
 std::string ToLowerHex(const unsigned char* data, std::size_t size) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -30,11 +39,11 @@ std::string ToLowerHex(const unsigned char* data, std::size_t size) {
 
 std::string PurchaseSignature(std::string_view secret, std::string_view packageName,
                               std::string_view productId, std::string_view orderId) {
-    if (secret.empty()) return {};
+    if (secret.empty() || !Joinable(packageName, productId, orderId)) return {};
     std::string message;
     message.reserve(packageName.size() + productId.size() + orderId.size() + 2);
-    message.append(packageName).push_back('\n');
-    message.append(productId).push_back('\n');
+    message.append(packageName).push_back(kSeparator);
+    message.append(productId).push_back(kSeparator);
     message.append(orderId);
 
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
@@ -49,9 +58,11 @@ std::string PurchaseSignature(std::string_view secret, std::string_view packageN
 
 std::string MakePurchaseToken(std::string_view secret, std::string_view packageName,
                               std::string_view productId, std::string_view orderId) {
+    std::string signature = PurchaseSignature(secret, packageName, productId, orderId);
+    if (signature.empty()) return {};
     std::string token(orderId);
     token.push_back('.');
-    token += PurchaseSignature(secret, packageName, productId, orderId);
+    token += signature;
     return token;
 }
 
@@ -82,4 +93,4 @@ std::string ReadSecretFile(const std::string& path) {
     return secret;
 }
 
-}  // namespace idlemart::server
+}  // namespace idlemart::token

@@ -9,13 +9,17 @@
 #include <string>
 #include <string_view>
 
-namespace idlemart::server {
+namespace idlemart::token {
 
-// The lowercase hex HMAC-SHA256 of the message; empty when the secret is empty.
+// No field may contain the separator "\n": such a field signs nothing and verifies nothing.
+
+// The lowercase hex HMAC-SHA256 of the message; empty when the secret is empty or a field holds
+// the separator.
 std::string PurchaseSignature(std::string_view secret, std::string_view packageName,
                               std::string_view productId, std::string_view orderId);
 
-// The full token for an order (what the store stand-in hands out).
+// The full token for an order (what the store stand-in hands out); empty when no signature can be
+// made.
 std::string MakePurchaseToken(std::string_view secret, std::string_view packageName,
                               std::string_view productId, std::string_view orderId);
 
@@ -28,4 +32,4 @@ bool VerifyPurchaseToken(std::string_view secret, std::string_view packageName,
 // message naming the file when it cannot be read.
 std::string ReadSecretFile(const std::string& path);
 
-}  // namespace idlemart::server
+}  // namespace idlemart::token

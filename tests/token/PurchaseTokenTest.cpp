@@ -1,4 +1,4 @@
-#include "server/PurchaseToken.h"
+#include "token/PurchaseToken.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace idlemart::server;
+using namespace idlemart::token;
 
 constexpr const char* kSecret = "test-secret-0123456789abcdef";
 constexpr const char* kPackage = "com.zu.idlemart";
@@ -53,6 +53,18 @@ TEST(PurchaseToken, VerifiesOnlyTheExactTokenForItsProduct) {
     for (const auto& c : cases) {
         EXPECT_EQ(VerifyPurchaseToken(c.secret, c.package, c.product, c.token), c.valid) << c.name;
     }
+}
+
+TEST(PurchaseToken, FieldsHoldingTheSeparatorSignAndVerifyNothing) {
+    // Signed for ("A\nX", "Y"), the joined message would equal the one for ("A", "X\nY").
+    EXPECT_EQ(MakePurchaseToken(kSecret, kPackage, "A\nX", "Y"), "");
+    EXPECT_EQ(PurchaseSignature(kSecret, "com.zu\nidlemart", kProduct, kOrder), "");
+    const std::string plain = MakePurchaseToken(kSecret, kPackage, "A", "X");
+    ASSERT_FALSE(plain.empty());
+    const std::string signature = plain.substr(plain.rfind('.') + 1);
+    EXPECT_FALSE(VerifyPurchaseToken(kSecret, kPackage, "A", "X\nY." + signature));
+    EXPECT_FALSE(VerifyPurchaseToken(kSecret, kPackage + std::string("\n"), "A", plain));
+    EXPECT_TRUE(VerifyPurchaseToken(kSecret, kPackage, "A", plain));
 }
 
 TEST(PurchaseToken, SecretFileLosesOnlyTrailingWhiteSpace) {
