@@ -10,22 +10,24 @@ zuUiTextDisplay* zuUiDisplay::DisplayText(std::string_view text, int order,
                                           engine::Vector3 worldPosition,
                                           AnimationType animationType) {
     if (!_pnSellPriceTemplate) return nullptr;
+    // The layer first: an empty list is a fault of the layout, and the text would float
+    // somewhere outside the canvas.
+    if (_pnTextRoots.empty()) return nullptr;
+    const int last = static_cast<int>(_pnTextRoots.size()) - 1;
+    engine::GameObject* layer =
+        _pnTextRoots[static_cast<std::size_t>(std::clamp(order, 0, last))].get();
+    if (!layer) return nullptr;
+    // Taken straight into its layer, at the origin with no rotation: the same placement as
+    // taking it at the scene's root and moving it in with its world placement kept, without
+    // the second move.
     engine::GameObject* instance =
-        engine::Pools::Spawn(_pnSellPriceTemplate, engine::Vector3{}, engine::Quaternion{});
+        engine::Pools::Spawn(_pnSellPriceTemplate, engine::Vector3{}, engine::Quaternion{}, layer);
     if (!instance) return nullptr;
     zuUiTextDisplay* display = instance->GetComponent<zuUiTextDisplay>();
-    engine::GameObject* layer = nullptr;
-    if (!_pnTextRoots.empty()) {
-        const int last = static_cast<int>(_pnTextRoots.size()) - 1;
-        layer = _pnTextRoots[static_cast<std::size_t>(std::clamp(order, 0, last))].get();
-    }
-    // An empty layer list is a fault of the layout; the text goes back rather than floating
-    // somewhere outside the canvas.
-    if (!display || !layer) {
+    if (!display) {
         engine::Pools::Despawn(instance);
         return nullptr;
     }
-    instance->SetParent(layer, true);
     if (engine::RectTransform* rect = instance->rectTransform()) {
         rect->setPivot({0.5f, 0});
         rect->setAnchorMin({0.5f, 0});
