@@ -31,11 +31,11 @@ constexpr double kServerTime = 63713433600.0;  // 2020-01-01 00:00:00
 
 class IdleDialogTest : public UiTest {
 protected:
-    void SetUp() override {
+    void SetUp() override { SetUpWith(zuGameData::Current()); }
+    void SetUpWith(const zuGameData& data) {
         UiTest::SetUp();
         PlayerPrefs::Close();
         zuGame::SetServices(nullptr);
-        const zuGameData& data = zuGameData::Current();
         screen = zuGameScreenLayout::Build(data);
         engine::GameObject* g = engine::GameObject::Create("Game");
         game = g->AddConfigured<zuGame>([&](zuGame& c) {
@@ -142,6 +142,46 @@ TEST_F(IdleDialogTest, ANegativeTimeAwayOpensNothing) {
     ASSERT_TRUE(game->Load());
     EXPECT_EQ(Current(), "pnGame");
     EXPECT_EQ(Gold(), "0");
+}
+
+// The shop of the idle earnings table: an income of exactly 6000 per minute (one sale of 100
+// a second, no crit) and a cap of 14400 s.
+class IdleTableDialogTest : public IdleDialogTest {
+protected:
+    void SetUp() override {
+        zuGameData data = zuGameData::Current();
+        data.mart.crit = 0;
+        data.mart.items[0].primaryValue = 100;
+        data.mart.items[0].valuePerLevel = 0;
+        data.workers[0].sellInterval = 1;
+        for (auto& item : data.workers[0].items)
+            item.primaryValue = 0;
+        data.idle.maxIdleTime = 14400;
+        SetUpWith(data);
+    }
+};
+
+TEST_F(IdleTableDialogTest, AtTheCapThePlayerGets287856Or575712WithTheAdvertisement) {
+    struct Case {
+        bool watch;
+        const char* gold;
+    };
+    for (const Case c : {Case{false, "287856"}, Case{true, "575712"}}) {
+        SCOPED_TRACE(c.gold);
+        game->player()->status().gold.setValue(BigInteger(0));
+        PlayerPrefs::SetDouble("Idle/time", kServerTime - 100000);  // far beyond the cap
+        if (c.watch)
+            zuUiServiceLinks::Wire({.showAdvertisement = [](zuUiServiceLinks::AdCallback done) {
+                done(AdResult::Finished);
+            }});
+        ASSERT_TRUE(game->Load());
+        EXPECT_EQ(game->currentMart()->totalIncomePerMinute().ToString(), "6000");
+        ASSERT_EQ(Current(), "pnIdleEarn");
+        ASSERT_TRUE(driver.Click(c.watch ? "Canvas/pnIdleEarn/pnWindow/btnViewAd"
+                                         : "Canvas/pnIdleEarn/pnWindow/btnClose"));
+        EXPECT_EQ(Gold(), c.gold);
+        zuUiServiceLinks::Unwire();
+    }
 }
 
 }  // namespace
