@@ -18,6 +18,9 @@ class zuCustomerManager : public CUtility::CSingleton<zuCustomerManager> {
 public:
     static constexpr std::string_view kTypeName = "zuCustomerManager";
 
+    // Placed in the game scene with its workers and queues, it ends with that scene.
+    zuCustomerManager() { _dontDestroy = false; }
+
     // Editor values. The customer root is required: customers appear there and walk back
     // to it; it is the parent of leaving customers.
     engine::Ref<engine::GameObject> _customerRoot;
