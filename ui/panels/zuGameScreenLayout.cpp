@@ -238,13 +238,24 @@ Screen Build(const zuGameData& data) {
     CUtility::CTreeUIRoot* tree = screen.tree;
     detailButton->onClick.AddListener(tree, [tree] { tree->Enter("pnDetail"); });
 
-    // The floating texts of this scene.
-    screen.display = GameObject::Create("Display")->AddConfigured<zuUiDisplay>([&](zuUiDisplay& d) {
-        d._dontDestroy = false;
+    // The floating texts of this scene. One made earlier on demand (no layout, so it showed
+    // nothing) takes this screen's template and layers instead of refusing a second one.
+    auto configureDisplay = [&](zuUiDisplay& d) {
         d._pnSellPriceTemplate = zuFloatingTextTemplate::Make(data.floatingText);
+        d._pnTextRoots.clear();
         for (GameObject* layer : layers)
             d._pnTextRoots.emplace_back(layer);
-    });
+    };
+    if (zuUiDisplay::isCreated()) {
+        screen.display = zuUiDisplay::Instance();
+        configureDisplay(*screen.display);
+    } else {
+        screen.display =
+            GameObject::Create("Display")->AddConfigured<zuUiDisplay>([&](zuUiDisplay& d) {
+                d._dontDestroy = false;
+                configureDisplay(d);
+            });
+    }
     return screen;
 }
 

@@ -7,6 +7,7 @@
 #include "core/economy/zuGame.h"
 #include "core/economy/zuGameServices.h"
 #include "framework/runtime/Debug.h"
+#include "framework/text/TextTranslator.h"
 #include "platform/app/Application.h"
 #include "platform/app/SystemLanguage.h"
 #include "platform/pool/Pools.h"
@@ -15,6 +16,7 @@
 #include "support/AllocationCounter.h"
 #include "ui/panels/zuGameScreenLayout.h"
 #include "ui/panels/zuUiDetailPanel.h"
+#include "ui/panels/zuUiDisplay.h"
 #include "ui/panels/zuUiExitGame.h"
 #include "ui/panels/zuUiGame.h"
 #include "ui/panels/zuUiIdleEarning.h"
@@ -76,6 +78,38 @@ TEST_F(GameScreenTest, TheGameScreenShowsFirstWithItsPanelsInReach) {
     }
     const auto act = driver.Click("Canvas/pnGame/pnFloor/btnAct");
     EXPECT_TRUE(act) << act.detail;
+}
+
+TEST_F(GameScreenTest, TextsComeFromTheLanguageFileOfTheCurrentLanguage) {
+    using CUtility::TextTranslator;
+    const struct {
+        engine::SystemLanguage language;
+        const char* gold;
+        const char* act;
+        const char* exitTitle;
+        const char* adBonus;
+    } cases[] = {
+        {engine::SystemLanguage::Korean, "보유 골드", "손님 부르기", "게임 종료",
+         "광고를 보면 {0}배로 받아요"},
+        {engine::SystemLanguage::English, "Gold", "Call customers", "Quit game",
+         "Watch an ad to get {0}x"},
+    };
+    const auto before = TextTranslator::sCurrentLanguage();
+    for (const auto& c : cases) {
+        engine::DestroyImmediate(&screen.canvas->gameObject());
+        TextTranslator::SetCurrentLanguage(c.language);
+        screen = zuGameScreenLayout::Build(zuGameData::Current());
+        driver.RunFrames(1);
+        EXPECT_EQ(driver.ReadText("Canvas/pnGame/pnTop/lbGoldTitle"), c.gold);
+        EXPECT_EQ(driver.ReadText("Canvas/pnGame/pnFloor/btnAct"), c.act);
+        EXPECT_EQ(driver.ReadText("Canvas/pnExitGame/pnWindow/lbTitle"), c.exitTitle);
+        EXPECT_EQ(screen.idleEarning->adBonusFormat(), c.adBonus);
+        // The floating texts go into this screen's layers.
+        zuUiTextDisplay* text = screen.display->DisplayText("+1", 0, {}, AnimationType::None);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->gameObject().parent(), driver.Find("Canvas/pnGame/pnTexts0"));
+    }
+    TextTranslator::SetCurrentLanguage(before);
 }
 
 TEST_F(GameScreenTest, IdleFramesOfTheGameScreenAllocateNothing) {
