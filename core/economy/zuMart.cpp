@@ -16,7 +16,34 @@ void setActive(const engine::Ref<engine::GameObject>& object, bool active) {
     if (object) object->SetActive(active);
 }
 
+// The object at `path` below `root`, made (inactive) part by part where missing.
+engine::GameObject* findOrMake(engine::GameObject& root, std::string_view path) {
+    engine::GameObject* at = &root;
+    while (!path.empty()) {
+        const auto cut = path.find('/');
+        const std::string_view part = path.substr(0, cut);
+        engine::GameObject* next = at->FindChild(part);
+        if (!next) {
+            next = engine::GameObject::CreateUI(std::string(part), at);
+            next->SetActive(false);
+        }
+        at = next;
+        path = cut == std::string_view::npos ? std::string_view() : path.substr(cut + 1);
+    }
+    return at;
+}
+
 }  // namespace
+
+void zuMart::BindDecorations(engine::GameObject& root) {
+    for (zuMartStatusItem& item : _status._items) {
+        if (!item.activateRootName.empty())
+            item.activateRoot = findOrMake(root, item.activateRootName);
+        item.pnObjects.resize(item.pnObjectNames.size());
+        for (std::size_t k = 0; k < item.pnObjectNames.size(); ++k)
+            item.pnObjects[k] = findOrMake(root, item.pnObjectNames[k]);
+    }
+}
 
 zuMart::zuMart(zuPlayerStatus& wallet) : engine::Object("zuMart"), _wallet(wallet) {}
 

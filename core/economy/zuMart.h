@@ -16,6 +16,7 @@
 
 #include "core/bignum/BigInteger.h"
 #include "core/economy/zuMartStatus.h"
+#include "platform/object/GameObject.h"
 #include "platform/object/Object.h"
 #include "platform/reactive/ReactiveProperty.h"
 #include "platform/routine/Routine.h"
@@ -41,6 +42,9 @@ public:
     explicit zuMart(zuPlayerStatus& wallet);
 
     void Configure(const zuMartConfig& config);
+    // Points every item's activateRoot and pnObjects at the objects their data names, as
+    // paths below `root`; an object that is not there is made, inactive (hidden until bought).
+    void BindDecorations(engine::GameObject& root);
 
     zuMartProperty& property() { return _property; }
     const zuMartProperty& property() const { return _property; }

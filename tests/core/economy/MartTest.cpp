@@ -166,4 +166,21 @@ TEST_F(MartTest, IncomePerMinuteSumsTheHiredWorkers) {
     EXPECT_EQ(workers[0]->GetSellPrice(false, crit).ToString(), "100");
 }
 
+TEST_F(MartTest, DecorationsAreBoundByTheirPathsAndMadeWhereMissing) {
+    engine::GameObject* floor = engine::GameObject::CreateUI("Floor");
+    engine::GameObject* deco = engine::GameObject::CreateUI("Deco0", floor);
+    engine::GameObject* placed = engine::GameObject::CreateUI("1", deco);  // the designer's own
+    mart->BindDecorations(*floor);
+    const zuMartStatusItem& item = mart->status()._items[0];
+    EXPECT_EQ(item.activateRoot.get(), deco);
+    EXPECT_EQ(item.pnObjects[1].get(), placed);
+    ASSERT_TRUE(item.pnObjects[0]);
+    EXPECT_EQ(item.pnObjects[0]->path(), "Floor/Deco0/0");
+    EXPECT_FALSE(item.pnObjects[0]->activeSelf());  // made hidden until bought
+    EXPECT_EQ(mart->status()._items[4].pnObjects[3]->path(), "Floor/Deco4/3");
+    SetGold(100);
+    ASSERT_TRUE(mart->TryBuy(0));
+    EXPECT_TRUE(item.pnObjects[0]->activeInHierarchy());
+}
+
 }  // namespace
