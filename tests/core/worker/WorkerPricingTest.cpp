@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/economy/zuWorkerPricing.h"
+#include "core/economy/zuWorkerStatus.h"
 
 namespace {
 
@@ -122,6 +123,37 @@ TEST(WorkerPricingTest, IncomePerMinuteUsesThreeDecimalRatesAndRoundsHalvesUp) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(wp::SellPricePerMinute(c.in), Big(c.expected));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WorkerItemTest, DescriptionShowsWhatTheLevelsAddInItsFormat) {
+    struct Case {
+        float primaryValue, valuePerLevel;
+        int level;
+        bool percentage;
+        const char* format;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {0.5f, 0.1f, 3, true, "#,##0", "+30 %"},  // the primary value is not part of it
+        {0, 0.025f, 3, true, "0.0", "+7.5 %"},
+        {0, 1500, 2, false, "#,##0", "+3,000 %"},
+        {0, 0.1f, 0, true, "#,##0", "+0 %"},
+    };
+    for (const Case& c : cases) {
+        zuWorkerStatusItem item;
+        item.primaryValue = c.primaryValue;
+        item.valuePerLevel = c.valuePerLevel;
+        item.level.set(static_cast<std::int16_t>(c.level));
+        item._isPercentage = c.percentage;
+        item._numberFormat = c.format;
+        item._description = "+{0} %";
+        EXPECT_EQ(item.desciption(), c.expected);
+        EXPECT_FLOAT_EQ(item.effect(), c.primaryValue + c.valuePerLevel * c.level);
     }
 }
 
