@@ -2,10 +2,13 @@
 
 #include "core/economy/zuGame.h"
 #include "core/economy/zuGameServices.h"
+#include "framework/runtime/Debug.h"
 #include "framework/web/CWebWrapper.h"
+#include "platform/app/SystemLanguage.h"
 #include "platform/save/PlayerPrefs.h"
 #include "platform/testing/GameDriver.h"
 #include "tests/core/economy/GameFixture.h"
+#include "ui/tree/CTreeUIRoot.h"
 
 using engine::PlayerPrefs;
 
@@ -253,6 +256,48 @@ TEST_F(GameControllerTest, QuittingSaves) {
     SetGold(123);
     engine::Engine::SendApplicationQuit();
     EXPECT_EQ(PlayerPrefs::GetString("Player/gold"), "123");
+}
+
+// Income 6000 per minute, paid at once (type 2), with the three trace lines of the Part's
+// table: durations as hh:mm:ss, amounts in leading blocks.
+TEST_F(GameControllerTest, IdleEarningsOfTypeTwoAreCreditedAtOnceWithTheirTraceLines) {
+    auto hub = std::make_shared<RecordingServices>();
+    zuGame::SetServices(hub);
+    mart->status()._items[0].primaryValue = 100;
+    mart->status()._items[0].valuePerLevel = 0;
+    AddMartWorker("w0", 0, true)->_property.sellInterval = 1;
+    game->_uiRoot = engine::GameObject::CreateUI("Tree")->AddComponent<CUtility::CTreeUIRoot>();
+    CUtility::CWebWrapper::set_serverTime(kServerTime);
+    hub->pauseSeconds = 3600;
+    game->set_idleEarnType(2);
+    engine::SystemLanguageOverride korean{engine::SystemLanguage::Korean};
+    CUtility::Debug::SetShowLog(true);
+    LogCapture log;
+    game->GetIdleEarning(true);
+    CUtility::Debug::SetShowLog(false);
+    EXPECT_EQ(Gold(), "243000");
+    EXPECT_EQ(game->idleEarningsCredited().ToString(), "243000");
+    EXPECT_TRUE(log.contains("zuGame : Idle 시간(01:00:00) 수입(360,000)")) << log.lines.size();
+    EXPECT_TRUE(log.contains("zuGame : Max값 적용된 Idle 시간(01:00:00) 감쇠 전 수입(360,000)"));
+    EXPECT_TRUE(log.contains("zuGame : Max값 적용된 Idle 시간(01:00:00) 감쇠 후 수입(24만3000)"));
+}
+
+TEST_F(GameControllerTest, IdleEarningsNeedAServerTimeAndAPanelTreeAndAreOffWhileTheDialogIs) {
+    auto hub = std::make_shared<RecordingServices>();
+    zuGame::SetServices(hub);
+    AddMartWorker("w0", 0, true);
+    hub->pauseSeconds = 3600;
+    game->set_idleEarnType(2);
+    game->GetIdleEarning(true);  // no panel tree, no server time
+    game->_uiRoot = engine::GameObject::CreateUI("Tree")->AddComponent<CUtility::CTreeUIRoot>();
+    game->GetIdleEarning(true);  // no server time
+    CUtility::CWebWrapper::set_serverTime(kServerTime);
+    game->set_idleEarnType(0);
+    game->GetIdleEarning(true);  // switched off
+    EXPECT_EQ(Gold(), "0");
+    game->set_idleEarnType(2);
+    game->GetIdleEarning(true);
+    EXPECT_NE(Gold(), "0");
 }
 
 }  // namespace
