@@ -133,6 +133,9 @@ TEST_F(GameControllerTest, APauseDuringAGradualSaveStopsItAndSavesEverythingAtOn
     engine::Engine::SendApplicationPause(false);
     Run(10.0);  // the stopped save never commits its older snapshot
     EXPECT_EQ(PlayerPrefs::GetString("Player/gold"), "650");
+    SetGold(700);
+    Run(40.0);  // and the auto-save goes on with its next round
+    EXPECT_EQ(PlayerPrefs::GetString("Player/gold"), "700");
 }
 
 TEST_F(GameControllerTest, TheStartDateIsSavedOnceAndOnlyWhenItsTransactionCommitted) {
