@@ -63,6 +63,7 @@ private:
     void destroyObjectTree(GameObject& object);
     void destroyComponent(Component& component);
     void unregister(Component& component);
+    void sweepDeadRoots();
 
     std::vector<std::unique_ptr<Scene>> _scenes;
     std::unique_ptr<Scene> _persistent;
@@ -70,6 +71,8 @@ private:
     int _nextSceneHandle = 1;
     std::vector<Component*> _components;  // nullptr where a component was removed
     std::vector<Ref<Object>> _pendingDestroy;
+    bool _destroyingBatch = false;  // in ProcessDestroyed: dead roots are detached at its end
+    bool _deadRootsListed = false;
     Scheduler _scheduler;
 };
 
