@@ -14,6 +14,10 @@ bool Coroutine::isRunning() const {
     return _task && !_task->finished;
 }
 
+bool Coroutine::completed() const {
+    return _task && _task->completed;
+}
+
 Scheduler::~Scheduler() {
     Clear();
 }
@@ -128,6 +132,7 @@ void Scheduler::step(RoutineTask& task) {
             }
             top.destroy();
             task.stack.pop_back();
+            if (task.stack.empty() && !task.stopRequested) task.completed = true;
             continue;  // the parent goes on in the same frame
         }
         Routine::Yielded yielded = std::move(top.promise().yielded);

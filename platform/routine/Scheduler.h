@@ -25,7 +25,8 @@ struct RoutineTask {
     long long waitFrame = 0;             // frame of the yield
     bool running = false;
     bool stopRequested = false;
-    bool finished = false;
+    bool finished = false;   // ended, one way or another
+    bool completed = false;  // ended by running to its end: not stopped, not thrown out
 };
 
 class Scheduler {

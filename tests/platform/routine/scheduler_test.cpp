@@ -418,3 +418,47 @@ TEST_F(SchedulerTest, StopAllEndsTheOwnersRoutinesOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A wait for a started routine ends however that routine ends; the waiter tells a routine
+// that ran to its end from one that was cut short.
+TEST_F(SchedulerTest, WaiterTellsARoutineThatFinishedFromOneThatWasCutShort) {
+    enum class End { Finish, Stop, StopFromInside, Throw, DestroyOwner };
+    struct Case {
+        End end;
+        bool completed;
+    };
+    for (const Case& c :
+         {Case{End::Finish, true}, Case{End::Stop, false}, Case{End::StopFromInside, false},
+          Case{End::Throw, false}, Case{End::DestroyOwner, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.end));
+        LogCapture log;
+        auto* owner = GameObject::Create("owner")->AddComponent<Host>();
+        bool release = false;
+        auto child = [&, end = c.end]() -> Routine {
+            while (!release)
+                co_yield nullptr;
+            if (end == End::StopFromInside) owner->StopAllCoroutines();
+            if (end == End::Throw) throw std::runtime_error("cut");
+        };
+        Coroutine started = owner->StartCoroutine(child());
+        bool resumed = false, sawCompleted = false;
+        auto waiter = [&]() -> Routine {
+            co_yield started;
+            resumed = true;
+            sawCompleted = started.completed();
+        };
+        host->StartCoroutine(waiter());
+        engine::Engine::RunFrame();
+        EXPECT_FALSE(started.completed());  // still running
+        if (c.end == End::Stop) owner->StopCoroutine(started);
+        if (c.end == End::DestroyOwner) engine::DestroyImmediate(&owner->gameObject());
+        release = true;
+        engine::Engine::RunFrames(3);
+        EXPECT_TRUE(resumed);
+        EXPECT_EQ(sawCompleted, c.completed);
+    }
+}
+
+}  // namespace
