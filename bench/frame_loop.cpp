@@ -10,7 +10,9 @@
 // Churn: N objects, each with a component running one routine, are created, run a frame and
 // are destroyed at the end of the next, in the order they were made. The baseline makes and
 // frees the same N objects, each with a heap block standing in for its routine's frame, in a
-// plain vector. x_plain stays flat as N grows when the engine's cost per object is constant.
+// plain vector. ns_per_object shows how the cost of one object changes with N: the work per
+// object is constant, so what still grows is the price of cache misses as the engine's larger
+// objects outgrow the caches sooner than the baseline's.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -65,16 +67,14 @@ double PlainNanosPerFrame(int count) {
     static std::map<int, double> measured;
     if (auto it = measured.find(count); it != measured.end()) return it->second;
     std::vector<std::unique_ptr<PlainBase>> objects;
-    for (int i = 0; i < count; ++i)
-        objects.push_back(std::make_unique<PlainWorker>());
+    for (int i = 0; i < count; ++i) objects.push_back(std::make_unique<PlainWorker>());
     double time = 0;
     long long frames = 0;
     const auto start = Clock::now();
     do {
         for (int f = 0; f < 100; ++f, ++frames) {
             time += 1.0 / 60;
-            for (auto& o : objects)
-                o->Update();
+            for (auto& o : objects) o->Update();
             for (auto& o : objects) {
                 auto& w = static_cast<PlainWorker&>(*o);
                 if (time - w.waitStart >= 0.5) {
@@ -83,8 +83,7 @@ double PlainNanosPerFrame(int count) {
                 }
                 ++w.steps;
             }
-            for (auto& o : objects)
-                o->LateUpdate();
+            for (auto& o : objects) o->LateUpdate();
             benchmark::ClobberMemory();
         }
     } while (Clock::now() - start < std::chrono::milliseconds(200));
@@ -95,13 +94,10 @@ double PlainNanosPerFrame(int count) {
 void BM_PlainFrame(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     std::vector<std::unique_ptr<PlainBase>> objects;
-    for (int i = 0; i < count; ++i)
-        objects.push_back(std::make_unique<PlainWorker>());
+    for (int i = 0; i < count; ++i) objects.push_back(std::make_unique<PlainWorker>());
     for (auto _ : state) {
-        for (auto& o : objects)
-            o->Update();
-        for (auto& o : objects)
-            o->LateUpdate();
+        for (auto& o : objects) o->Update();
+        for (auto& o : objects) o->LateUpdate();
         benchmark::ClobberMemory();
     }
 }
@@ -118,8 +114,7 @@ void BM_EngineFrame(benchmark::State& state) {
     }
     engine::Engine::RunFrames(10);
     const auto start = Clock::now();
-    for (auto _ : state)
-        engine::Engine::RunFrame();
+    for (auto _ : state) engine::Engine::RunFrame();
     const double nanos = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
     state.counters["x_plain"] = nanos / static_cast<double>(state.iterations()) / plain;
     benchmark::DoNotOptimize(sales);
