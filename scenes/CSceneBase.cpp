@@ -47,10 +47,19 @@ engine::Routine CSceneBase::Play(engine::Ref<CSceneBase> controller) {
         }
     }
     if (!controller) co_return;
-    controller->_routine_playing = controller->StartCoroutine(controller->sequence());
-    co_yield controller->_routine_playing;
-    // The scene may have ended meanwhile: then its sequence never completed.
-    if (controller && !controller->destroyRequested()) controller->_isSequenceComplete = true;
+    // Another Play may have started a sequence while this one waited: one sequence at a time.
+    if (controller->_routine_playing.isRunning())
+        controller->StopCoroutine(controller->_routine_playing);
+    controller->_isSequenceComplete = false;
+    const engine::Coroutine playing = controller->StartCoroutine(controller->sequence());
+    controller->_routine_playing = playing;
+    co_yield playing;
+    // The wait also ends when the sequence is stopped (by a later Play, or with its scene): the
+    // flag is set only by the Play whose sequence ran to its end and is still the scene's.
+    if (controller && !controller->destroyRequested() && playing.completed() &&
+        controller->_routine_playing.task() == playing.task()) {
+        controller->_isSequenceComplete = true;
+    }
 }
 
 void CSceneBase::OnDestroy() {

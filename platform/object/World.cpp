@@ -200,6 +200,14 @@ void World::ProcessDestroyed() {
     while (!_pendingDestroy.empty()) {
         auto pending = std::move(_pendingDestroy);
         _pendingDestroy.clear();
+        struct Batch {
+            World& world;
+            explicit Batch(World& w) : world(w) { world._destroyingBatch = true; }
+            ~Batch() {
+                world._destroyingBatch = false;
+                world.sweepDeadRoots();
+            }
+        } batch(*this);
         for (auto& ref : pending) {
             if (Object* o = ref.get()) DestroyNow(*o);
         }
@@ -268,8 +276,28 @@ void World::DestroyNow(Object& object) {
     };
     if (go->_parent)
         take(go->_parent->_children);
-    else if (go->_scene)
+    else if (go->_scene && !_destroyingBatch)
         take(go->_scene->_roots);
+    else if (go->_scene)
+        // In a batch a dead root stays listed until the batch ends: searching and erasing each
+        // from a long roots list would cost the square of the batch.
+        _deadRootsListed = true;
+}
+
+void World::sweepDeadRoots() {
+    if (!_deadRootsListed) return;
+    _deadRootsListed = false;
+    // Freed after every list is clean: destructors of what goes may look at the lists.
+    std::vector<std::unique_ptr<GameObject>> dead;
+    auto sweep = [&](Scene& scene) {
+        for (auto& root : scene._roots) {
+            if (!root->control()->alive) dead.push_back(std::move(root));
+        }
+        std::erase(scene._roots, nullptr);
+    };
+    for (auto& scene : _scenes)
+        sweep(*scene);
+    if (_persistent) sweep(*_persistent);
 }
 
 void World::AdoptStray(std::unique_ptr<GameObject> object) {

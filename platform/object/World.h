@@ -67,6 +67,7 @@ private:
     void destroyObjectTree(GameObject& object);
     void destroyComponent(Component& component);
     void unregister(Component& component);
+    void sweepDeadRoots();
 
     std::vector<std::unique_ptr<Scene>> _scenes;
     std::unique_ptr<Scene> _persistent;
@@ -76,6 +77,8 @@ private:
     std::vector<Ref<Object>> _pendingDestroy;
     std::vector<std::unique_ptr<GameObject>> _strays;
     bool _quitting = false;
+    bool _destroyingBatch = false;  // in ProcessDestroyed: dead roots are detached at its end
+    bool _deadRootsListed = false;
     Scheduler _scheduler;
 };
 

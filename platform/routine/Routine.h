@@ -31,12 +31,15 @@ namespace engine {
 
 struct RoutineTask;
 
-// A handle to a started routine: tells whether it still runs, and can be waited for.
+// A handle to a started routine: tells whether it still runs, and can be waited for. A wait for
+// it also ends when it is stopped (or its owner goes); completed() tells the two apart.
 class Coroutine {
 public:
     Coroutine() = default;
     explicit Coroutine(std::shared_ptr<RoutineTask> task) : _task(std::move(task)) {}
     bool isRunning() const;
+    // Ran to its end: not stopped, not ended by an exception or by its owner's end.
+    bool completed() const;
     explicit operator bool() const { return isRunning(); }
     const std::shared_ptr<RoutineTask>& task() const { return _task; }
 

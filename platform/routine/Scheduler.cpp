@@ -1,6 +1,7 @@
 #include "platform/routine/Scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/log/Log.h"
@@ -13,25 +14,49 @@ bool Coroutine::isRunning() const {
     return _task && !_task->finished;
 }
 
+bool Coroutine::completed() const {
+    return _task && _task->completed;
+}
+
 Scheduler::~Scheduler() {
     Clear();
 }
 
-void Scheduler::destroyFrames(RoutineTask& task) {
-    if (task.wait.kind == Routine::Yielded::Kind::Instruction && task.wait.instruction &&
-        task.wait.instruction->kind() == YieldInstruction::Kind::Custom) {
+namespace {
+
+// Lets go of a yield that will never be waited on: a nested routine that never ran is
+// destroyed, a condition wait is told its wait has ended.
+void release(Routine::Yielded& yielded) {
+    Routine::Yielded gone = std::move(yielded);
+    yielded = {};
+    if (gone.kind == Routine::Yielded::Kind::Nested && gone.nested) gone.nested.destroy();
+    if (gone.kind == Routine::Yielded::Kind::Instruction && gone.instruction &&
+        gone.instruction->kind() == YieldInstruction::Kind::Custom) {
         const_cast<CustomYieldInstruction*>(
-            static_cast<const CustomYieldInstruction*>(task.wait.instruction))
+            static_cast<const CustomYieldInstruction*>(gone.instruction))
             ->OnWaitEnded();
     }
-    task.wait = {};
+}
+
+// A wait of NaN seconds would never end; like the cached waits, it lasts until the next frame.
+bool elapsed(double since, float seconds, long long waitFrame) {
+    if (std::isnan(seconds)) return Time::frameCount() > waitFrame;
+    return since >= static_cast<double>(seconds);
+}
+
+}  // namespace
+
+void Scheduler::destroyFrames(RoutineTask& task) {
+    release(task.wait);
     // Finished before the frames go: a local's destructor that stops this routine again
     // finds nothing left to destroy.
     task.finished = true;
     auto stack = std::move(task.stack);
     task.stack.clear();
-    // Innermost first: a parent's locals may refer to what the child holds.
+    // Innermost first: a parent's locals may refer to what the child holds. A frame stopped
+    // inside its step may still hold what it yielded last.
     while (!stack.empty()) {
+        release(stack.back().promise().yielded);
         stack.back().destroy();
         stack.pop_back();
     }
@@ -48,6 +73,7 @@ Coroutine Scheduler::Start(Component& owner, Routine routine) {
         return Coroutine(task);
     }
     _tasks.push_back(task);
+    _byOwner[&owner].push_back(task);
     step(*task);
     return Coroutine(task);
 }
@@ -62,16 +88,20 @@ void Scheduler::Stop(const std::shared_ptr<RoutineTask>& task) {
 }
 
 void Scheduler::StopAll(const Component& owner) {
-    for (std::size_t i = 0; i < _tasks.size(); ++i) {
-        // Copy: destroying frames can run destructors that start or stop other routines.
-        auto task = _tasks[i];
-        if (task->owner == &owner) Stop(task);
+    // By index, looked up afresh: destroying frames can run destructors that start routines
+    // (on this owner too, and those stop as well) or stop others.
+    for (std::size_t i = 0;; ++i) {
+        auto it = _byOwner.find(&owner);
+        if (it == _byOwner.end() || i >= it->second.size()) break;
+        auto task = it->second[i];
+        Stop(task);
     }
 }
 
 void Scheduler::Clear() {
     auto tasks = std::move(_tasks);
     _tasks.clear();
+    _byOwner.clear();
     for (auto& task : tasks) {
         if (!task->running)
             destroyFrames(*task);
@@ -102,6 +132,7 @@ void Scheduler::step(RoutineTask& task) {
             }
             top.destroy();
             task.stack.pop_back();
+            if (task.stack.empty() && !task.stopRequested) task.completed = true;
             continue;  // the parent goes on in the same frame
         }
         Routine::Yielded yielded = std::move(top.promise().yielded);
@@ -141,13 +172,13 @@ bool Scheduler::ready(RoutineTask& task, Phase phase) {
         case YieldInstruction::Kind::Seconds: {
             if (phase != Phase::Frame) return false;
             const auto* w = static_cast<const WaitForSeconds*>(wait.instruction);
-            return Time::time() - task.waitStart >= static_cast<double>(w->seconds());
+            return elapsed(Time::time() - task.waitStart, w->seconds(), task.waitFrame);
         }
         case YieldInstruction::Kind::SecondsRealtime: {
             if (phase != Phase::Frame) return false;
             const auto* w = static_cast<const WaitForSecondsRealtime*>(wait.instruction);
-            return Time::realtimeSinceStartup() - task.waitStart >=
-                   static_cast<double>(w->seconds());
+            return elapsed(Time::realtimeSinceStartup() - task.waitStart, w->seconds(),
+                           task.waitFrame);
         }
         case YieldInstruction::Kind::Custom: {
             if (phase != Phase::Frame) return false;
@@ -208,7 +239,19 @@ void Scheduler::ResumeEndOfFrame() {
 }
 
 void Scheduler::compact() {
-    std::erase_if(_tasks, [](const std::shared_ptr<RoutineTask>& t) { return t->finished; });
+    std::erase_if(_tasks, [this](const std::shared_ptr<RoutineTask>& t) {
+        if (!t->finished) return false;
+        unindex(*t);
+        return true;
+    });
+}
+
+void Scheduler::unindex(const RoutineTask& task) {
+    auto it = _byOwner.find(task.owner);
+    if (it == _byOwner.end()) return;
+    std::erase_if(it->second,
+                  [&](const std::shared_ptr<RoutineTask>& t) { return t.get() == &task; });
+    if (it->second.empty()) _byOwner.erase(it);
 }
 
 }  // namespace engine

@@ -1,10 +1,12 @@
 #pragma once
 // Owns the started routines and resumes each one when its wait is satisfied.
-// Routines are grouped by owner component; destroying or deactivating the owner destroys
-// their frames (locals' destructors run, nothing resumes afterwards). Stopping a routine from
-// inside itself takes effect once it has suspended.
+// Routines are indexed by owner component, so stopping an owner's routines costs only those;
+// destroying or deactivating the owner destroys their frames (locals' destructors run, nothing
+// resumes afterwards). Stopping a routine from inside itself takes effect once it has
+// suspended, and whatever it yielded on the way is released with it.
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/object/Object.h"
@@ -23,7 +25,8 @@ struct RoutineTask {
     long long waitFrame = 0;             // frame of the yield
     bool running = false;
     bool stopRequested = false;
-    bool finished = false;
+    bool finished = false;   // ended, one way or another
+    bool completed = false;  // ended by running to its end: not stopped, not thrown out
 };
 
 class Scheduler {
@@ -50,8 +53,13 @@ private:
     void destroyFrames(RoutineTask& task);
     void resume(Phase phase);
     void compact();
+    void unindex(const RoutineTask& task);
 
+    // In start order, for resuming; finished ones are dropped once per pass.
     std::vector<std::shared_ptr<RoutineTask>> _tasks;
+    // The same tasks by owner. The key is never dereferenced: a finished task may outlive its
+    // owner here until the next pass.
+    std::unordered_map<const Component*, std::vector<std::shared_ptr<RoutineTask>>> _byOwner;
 };
 
 }  // namespace engine

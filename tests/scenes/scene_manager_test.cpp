@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -220,6 +222,40 @@ TEST_F(SceneManagerTest, OneStepLoadGivesUpWhenInitTakesLongerThanFifteenSeconds
     EXPECT_TRUE(log.contains("error: zuSceneAlpha : Scene 시작 실패 (Alpha)"));
     engine::Engine::RunFor(5.0);
     EXPECT_EQ(std::find(trace.begin(), trace.end(), "alpha sequence"), trace.end());
+}
+
+}  // namespace
+
+namespace {
+
+// Two switches to one scene in one frame: the second Play stops the sequence the first waits
+// on. The flag follows the sequence that actually runs, and turns true only once it has
+// finished.
+TEST_F(SceneManagerTest, SequenceCompleteFollowsTheSequenceThatActuallyRuns) {
+    for (const bool async : {true, false}) {
+        SCOPED_TRACE(async ? "LoadSceneAsync" : "LoadScene");
+        trace.clear();
+        for (int i = 0; i < 2; ++i) {
+            if (async)
+                CSceneManager::LoadSceneAsync("Alpha", engine::LoadSceneMode::Single);
+            else
+                CSceneManager::LoadScene("Alpha", engine::LoadSceneMode::Single);
+        }
+        auto sequencesDone = [&] {
+            return std::count(trace.begin(), trace.end(), "alpha sequence done");
+        };
+        bool earlyComplete = false;
+        for (int i = 0; i < 600 && sequencesDone() == 0; ++i) {
+            engine::Engine::RunFrame();
+            auto* scene = CSceneManager::curScene();
+            if (sequencesDone() == 0 && scene && scene->isSequenceComplete()) earlyComplete = true;
+        }
+        EXPECT_FALSE(earlyComplete);
+        engine::Engine::RunFor(2.0);
+        EXPECT_EQ(sequencesDone(), 1);  // one sequence at a time, the last one started
+        ASSERT_NE(CSceneManager::curScene(), nullptr);
+        EXPECT_TRUE(CSceneManager::curScene()->isSequenceComplete());
+    }
 }
 
 }  // namespace

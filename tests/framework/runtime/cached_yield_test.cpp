@@ -88,6 +88,35 @@ TEST_F(CachedYieldTest, StoppedRoutineReleasesItsConditionWait) {
     EXPECT_FALSE(next->keepWaiting());
 }
 
+// An object that despawns itself (deactivated or destroyed inside its own routine) and then
+// yields a condition wait: the wait is never polled, yet it must let go of its predicate and
+// return to the pool.
+TEST_F(CachedYieldTest, ConditionYieldedAfterTheRoutineWasStoppedReturnsToThePool) {
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "deactivated");
+        auto* host = engine::GameObject::Create("host")->AddComponent<Host>();
+        auto token = std::make_shared<int>(0);
+        CUtility::WaitUntilCustom* yielded = nullptr;
+        auto r = [&]() -> engine::Routine {
+            co_yield nullptr;
+            if (destroy)
+                engine::DestroyImmediate(&host->gameObject());
+            else
+                host->gameObject().SetActive(false);
+            yielded = CachedYield::WaitUntil([token] { return *token == 1; });
+            co_yield yielded;
+        };
+        host->StartCoroutine(r());
+        engine::Engine::RunFrames(2);
+        ASSERT_NE(yielded, nullptr);
+        EXPECT_FALSE(yielded->held());
+        EXPECT_FALSE(yielded->predicate);
+        EXPECT_EQ(token.use_count(), 1);
+        EXPECT_EQ(CachedYield::WaitUntil([] { return true; }), yielded);
+        yielded->OnWaitEnded();
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -1,4 +1,6 @@
+#include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/object/GameObject.h"
+#include "platform/object/World.h"
 #include "platform/routine/Routine.h"
 #include "platform/time/Time.h"
 #include "support/EngineTest.h"
@@ -298,6 +301,164 @@ TEST_F(SchedulerTest, LocalThatStopsItsOwnRoutineWhileTornDownIsSafe) {
     host->StopAllCoroutines();  // destroying the frame runs the guard, which stops it again
     engine::Engine::RunFrame();
     SUCCEED();
+}
+
+}  // namespace
+
+namespace {
+
+// A condition wait that tells whether its routine let go of it.
+class Tracked final : public engine::CustomYieldInstruction {
+public:
+    int ended = 0;
+    bool keepWaiting() override { return true; }
+    void OnWaitEnded() override { ++ended; }
+};
+
+Routine HoldToken([[maybe_unused]] std::shared_ptr<int> token) {
+    for (;;)
+        co_yield nullptr;
+}
+
+// A stop that lands inside the routine's own step: the routine still yields once more before
+// it suspends, and whatever it yields there is released with it.
+TEST_F(SchedulerTest, StopDuringTheStepReleasesWhatTheStepYields) {
+    enum class StopBy { StopAll, Deactivate, DestroyOwner };
+    for (StopBy by : {StopBy::StopAll, StopBy::Deactivate, StopBy::DestroyOwner}) {
+        for (const bool yieldNested : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "stop " << static_cast<int>(by)
+                                              << (yieldNested ? ", nested" : ", condition"));
+            auto* owner = GameObject::Create("owner")->AddComponent<Host>();
+            auto stop = [owner, by] {
+                if (by == StopBy::StopAll) owner->StopAllCoroutines();
+                if (by == StopBy::Deactivate) owner->gameObject().SetActive(false);
+                if (by == StopBy::DestroyOwner) engine::DestroyImmediate(&owner->gameObject());
+            };
+            auto token = std::make_shared<int>(0);
+            Tracked wait;
+            bool resumed = false;
+            auto routine = [&]() -> Routine {
+                co_yield nullptr;
+                stop();
+                if (yieldNested)
+                    co_yield HoldToken(token);
+                else
+                    co_yield &wait;
+                resumed = true;
+            };
+            Coroutine c = owner->StartCoroutine(routine());
+            engine::Engine::RunFrames(3);
+            EXPECT_FALSE(c.isRunning());
+            EXPECT_FALSE(resumed);
+            EXPECT_EQ(token.use_count(), 1);  // the nested frame is gone
+            EXPECT_EQ(wait.ended, yieldNested ? 0 : 1);
+        }
+    }
+}
+
+// A hand-made wait of NaN seconds resumes at the next frame, as the cached waits do.
+TEST_F(SchedulerTest, NaNSecondsWaitResumesAtTheNextFrame) {
+    engine::WaitForSeconds game(std::nanf(""));
+    engine::WaitForSecondsRealtime real(std::nanf(""));
+    for (const engine::YieldInstruction* w :
+         std::initializer_list<const engine::YieldInstruction*>{&game, &real}) {
+        long long resumedAt = -1;
+        auto r = [&]() -> Routine {
+            co_yield w;
+            resumedAt = engine::Time::frameCount();
+        };
+        const long long startedAt = engine::Time::frameCount();
+        host->StartCoroutine(r());
+        engine::Engine::RunFrames(3);
+        EXPECT_EQ(resumedAt, startedAt + 1);
+        host->StopAllCoroutines();  // the wait objects are locals of this test
+    }
+}
+
+}  // namespace
+
+namespace {
+
+Routine CountedForever(int* started) {
+    ++*started;
+    for (;;)
+        co_yield nullptr;
+}
+
+struct StartOnDestroy {
+    Host* host;
+    int* started;
+    ~StartOnDestroy() { host->StartCoroutine(CountedForever(started)); }
+};
+
+// Stopping one owner's routines leaves every other owner's running, and also ends a routine
+// that a torn-down local started on the same owner meanwhile.
+TEST_F(SchedulerTest, StopAllEndsTheOwnersRoutinesOnly) {
+    auto* other = GameObject::Create("other")->AddComponent<Host>();
+    int started = 0;
+    auto startsOnTeardown = [](Host* h, int* n) -> Routine {
+        StartOnDestroy guard{h, n};
+        for (;;)
+            co_yield nullptr;
+    };
+    std::vector<Coroutine> mine, theirs;
+    for (int i = 0; i < 3; ++i) {
+        mine.push_back(host->StartCoroutine(startsOnTeardown(host, &started)));
+        theirs.push_back(other->StartCoroutine(Frames(trace, 1000)));
+    }
+    engine::Engine::RunFrame();
+    host->StopAllCoroutines();
+    EXPECT_EQ(started, 3);
+    for (const auto& c : mine)
+        EXPECT_FALSE(c.isRunning());
+    for (const auto& c : theirs)
+        EXPECT_TRUE(c.isRunning());
+    engine::Engine::RunFrame();
+    EXPECT_EQ(engine::World::Get().scheduler().count(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// A wait for a started routine ends however that routine ends; the waiter tells a routine
+// that ran to its end from one that was cut short.
+TEST_F(SchedulerTest, WaiterTellsARoutineThatFinishedFromOneThatWasCutShort) {
+    enum class End { Finish, Stop, StopFromInside, Throw, DestroyOwner };
+    struct Case {
+        End end;
+        bool completed;
+    };
+    for (const Case& c :
+         {Case{End::Finish, true}, Case{End::Stop, false}, Case{End::StopFromInside, false},
+          Case{End::Throw, false}, Case{End::DestroyOwner, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.end));
+        LogCapture log;
+        auto* owner = GameObject::Create("owner")->AddComponent<Host>();
+        bool release = false;
+        auto child = [&, end = c.end]() -> Routine {
+            while (!release)
+                co_yield nullptr;
+            if (end == End::StopFromInside) owner->StopAllCoroutines();
+            if (end == End::Throw) throw std::runtime_error("cut");
+        };
+        Coroutine started = owner->StartCoroutine(child());
+        bool resumed = false, sawCompleted = false;
+        auto waiter = [&]() -> Routine {
+            co_yield started;
+            resumed = true;
+            sawCompleted = started.completed();
+        };
+        host->StartCoroutine(waiter());
+        engine::Engine::RunFrame();
+        EXPECT_FALSE(started.completed());  // still running
+        if (c.end == End::Stop) owner->StopCoroutine(started);
+        if (c.end == End::DestroyOwner) engine::DestroyImmediate(&owner->gameObject());
+        release = true;
+        engine::Engine::RunFrames(3);
+        EXPECT_TRUE(resumed);
+        EXPECT_EQ(sawCompleted, c.completed);
+    }
 }
 
 }  // namespace
