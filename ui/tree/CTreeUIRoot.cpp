@@ -57,7 +57,23 @@ void CTreeUIRoot::Awake() {
 }
 
 void CTreeUIRoot::Start() {
-    Enter(_rootNode.get());
+    // A node entered before the first frame (a dialog asked for by code that runs as the
+    // scene starts) stays current: entering the root node now would close it unseen. The root
+    // node goes beneath it in the history instead, shown under a pop-up.
+    CTreeUINodeBase* early = _curNode.get();
+    CTreeUINodeBase* root = _rootNode.get();
+    if (early && root && early != root) {
+        logLine(kTypeName, " : void Enter(CTreeUINodeBase)");
+        root->set_treeRoot(this);
+        _nodeMap[std::type_index(typeid(*root))].emplace_back(root);
+        _nodeStack.insert(_nodeStack.begin(), _rootNode);
+        if (early->isPopup()) {
+            root->gameObject().SetActive(true);
+            StartCoroutine(root->Enter());
+        }
+        return;
+    }
+    Enter(root);
 }
 
 void CTreeUIRoot::Update() {

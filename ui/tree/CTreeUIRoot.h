@@ -4,7 +4,8 @@
 // At creation it finds every CTreeUINodeBase beneath the canvas (inactive ones included, in
 // hierarchy order), hides them and registers each under its object's name; the first one is
 // the root node unless the layout named one. The layout therefore adds the root after the
-// panels exist. On its first frame it enters the root node.
+// panels exist. On its first frame it enters the root node; a node entered before that
+// frame stays current, with the root node beneath it in the history (shown under a pop-up).
 //
 // One node is current. Entering another runs the current node's exit routine, then the new
 // node's enter routine, and remembers the old node on a history stack; Exit() goes back to the

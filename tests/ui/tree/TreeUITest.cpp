@@ -181,6 +181,37 @@ TEST_F(TreeUITest, ALayoutSetRootNodeIsShownFirst) {
     EXPECT_TRUE(Shown("X"));
 }
 
+// A dialog asked for as the scene starts, before the tree's first frame: it stays open over
+// the root node, which comes back when the dialog is left.
+TEST_F(TreeUITest, ANodeEnteredBeforeTheFirstFrameStaysOverTheRootNode) {
+    const struct {
+        bool popup;
+        std::vector<std::string> shown;
+    } cases[] = {{true, {"D", "M"}}, {false, {"D"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.popup);
+        engine::Engine::Initialize({.headless = true, .simulatedWallStart = 1.7e9});
+        eventSystem = GameObject::Create("EventSystem")->AddComponent<ui::EventSystem>();
+        nodes.clear();
+        journal.clear();
+        CTreeUIRoot* root = Build({{"M"}, {"D", c.popup}});
+        root->Enter("D");
+        Frame();
+        EXPECT_EQ(root->curNode(), nodes.at("D"));
+        EXPECT_EQ(root->historySize(), 1u);
+        std::vector<std::string> shown;
+        for (const auto& [name, node] : nodes) {
+            if (node->gameObject().activeSelf()) shown.push_back(name);
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_TRUE(root->Exit());
+        EXPECT_EQ(root->curNode(), nodes.at("M"));
+        EXPECT_TRUE(Shown("M"));
+        EXPECT_FALSE(Shown("D"));
+        EXPECT_EQ(root->historySize(), 0u);
+    }
+}
+
 TEST_F(TreeUITest, ASecondNodeOfTheSameNameIsNeitherRegisteredNorHidden) {
     LogCapture log;
     canvas = MakeCanvas("Canvas");
