@@ -218,7 +218,8 @@ Screen Build(const zuGameData& data) {
     // The detail panel.
     GameObject* detailNode = kit::Fill("pnDetail", canvasObject);
     GameObject* detailWindow = makeDialog(detailNode, "{detail_title}", 760);
-    kit::Label("lbDescription", detailWindow, {40, 220, 820, 380}, "{detail_description}", 36);
+    // The row from 190 to 310 is left free for links the scene adds (official page, review).
+    kit::Label("lbDescription", detailWindow, {40, 330, 820, 280}, "{detail_description}", 36);
     engine::ui::Button* detailClose = kit::Button("btnClose", detailWindow, {265, 50, 370, 120},
                                                   "{common_close}", 38, kQuietButtonColor);
     screen.detail = detailNode->AddConfigured<zuUiDetailPanel>([&](zuUiDetailPanel& d) {

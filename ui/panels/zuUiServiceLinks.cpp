@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "services/MobileServicesWrapper.h"
+
 namespace zuUiServiceLinks {
 
 namespace {
@@ -19,7 +21,15 @@ void Unwire() {
 }
 
 void ShowAdvertisement(AdCallback callback) {
-    if (hooks().showAdvertisement) hooks().showAdvertisement(std::move(callback));
+    if (hooks().showAdvertisement) {
+        hooks().showAdvertisement(std::move(callback));
+        return;
+    }
+    if (!MobileServicesWrapper::isCreated()) return;
+    MobileServicesWrapper::Instance()->advertisement().Show(
+        [callback = std::move(callback)](engine::AdShowResult result) {
+            if (callback) callback(static_cast<AdResult>(result));
+        });
 }
 
 }  // namespace zuUiServiceLinks

@@ -1,8 +1,8 @@
 #pragma once
-// What the idle earnings dialog asks of the mobile services hub: a rewarded advertisement.
-// One seam, so the panels stay free of the services' headers; the game scene wires it to
-// MobileServicesWrapper's advertisement. Unwired, no advertisement is ready: the request
-// gets no answer, as the hub behaves then.
+// What the idle earnings dialog asks of the mobile services hub: a rewarded advertisement,
+// shown by MobileServicesWrapper's advertisement service. One seam, so the panels stay free
+// of the services' headers, and tests can stand in for the service (Wire). Without a hub no
+// advertisement is ready: the request gets no answer, as the service behaves then.
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +18,7 @@ struct Hooks {
     std::function<void(AdCallback)> showAdvertisement;
 };
 
+// Replaces the hub (tests); Unwire goes back to it.
 void Wire(Hooks hooks);
 void Unwire();
 

@@ -18,14 +18,17 @@
 #include "framework/web/CWebWrapper.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/app/Settings.h"
 #include "platform/app/SystemLanguage.h"
 #include "platform/pool/Pools.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/save/PlayerPrefs.h"
+#include "platform/services/AdsService.h"
 #include "platform/testing/GameDriver.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiTestSupport.h"
+#include "services/MobileServicesWrapper.h"
 #include "ui/panels/zuGameScreenLayout.h"
 #include "ui/panels/zuUiDisplay.h"
 #include "ui/panels/zuUiGame.h"
@@ -298,8 +301,14 @@ TEST_F(SaleTest, ASaleAndACriticalSaleFloatDifferently) {
 }
 
 TEST_F(SaleTest, TheIdleEarningsDialogOpensOverTheGameAndPaysOnClosing) {
+    // The hub's advertisements, each loaded in half a second and shown for two.
+    for (const auto& [key, value] : {std::pair{"ads.load_seconds", "0.5"}, {"ads.seconds", "2"}})
+        engine::Settings::Set(key, value);
+    Advertisement& ads = MobileServicesWrapper::Instance()->advertisement();
+    ads.Init();
     CUtility::CWebWrapper::set_serverTime(6.4e10);
     hub->exitSeconds = 3600;
+
     // Closed without the advertisement, then with it watched to the end: twice as much.
     BigInteger paid[2];
     for (int round = 0; round < 2; ++round) {
@@ -322,10 +331,13 @@ TEST_F(SaleTest, TheIdleEarningsDialogOpensOverTheGameAndPaysOnClosing) {
         if (round == 0) {
             ASSERT_TRUE(driver.Click("Canvas/pnIdleEarn/pnWindow/btnClose"));
         } else {
-            zuUiServiceLinks::Wire({.showAdvertisement = [](zuUiServiceLinks::AdCallback done) {
-                done(zuUiServiceLinks::AdResult::Finished);
-            }});
+            ASSERT_TRUE(driver.RunUntil([&] { return ads.isReady(); }, 2));
+            ads.client(Advertisement::kNetwork)
+                ->scriptedPresenter()
+                ->Script(engine::AdShowResult::Finished);
             ASSERT_TRUE(driver.Click("Canvas/pnIdleEarn/pnWindow/btnViewAd"));
+            EXPECT_EQ(screen.tree->curNode(), screen.idleEarning);  // while it plays
+            ASSERT_TRUE(driver.RunUntil([&] { return screen.tree->curNode() == screen.game; }, 3));
         }
         EXPECT_EQ(screen.tree->curNode(), screen.game);
         EXPECT_EQ(zuGame::idleEarnType(), 1);
@@ -342,6 +354,25 @@ TEST_F(SaleTest, TheIdleEarningsDialogOpensOverTheGameAndPaysOnClosing) {
         EXPECT_EQ(status().gold.value() - before, paid[round]);
     }
     EXPECT_EQ(paid[1], paid[0] * BigInteger(2));
+    engine::Settings::Remove("ads.load_seconds");
+    engine::Settings::Remove("ads.seconds");
+}
+
+TEST_F(SaleTest, WithNoAdvertisementReadyTheDialogStaysOpenAndCanBeClosed) {
+    engine::Settings::Set("ads.load_seconds", "100");
+    MobileServicesWrapper::Instance()->advertisement().Init();
+    CUtility::CWebWrapper::set_serverTime(6.4e10);
+    hub->exitSeconds = 3600;
+    const BigInteger before = status().gold.value();
+    game->GetIdleEarning(false);
+    driver.RunFrames(1);
+    ASSERT_TRUE(driver.Click("Canvas/pnIdleEarn/pnWindow/btnViewAd"));
+    driver.RunFor(3);
+    EXPECT_EQ(screen.tree->curNode(), screen.idleEarning);
+    EXPECT_EQ(status().gold.value(), before);
+    ASSERT_TRUE(driver.Click("Canvas/pnIdleEarn/pnWindow/btnClose"));
+    EXPECT_GT(status().gold.value(), before);
+    engine::Settings::Remove("ads.load_seconds");
 }
 
 }  // namespace
