@@ -19,10 +19,8 @@
 //
 // Every text is a key of the language files. The controls are bound to the game controller
 // through zuUiGameLinks; the scene hands the controller the tree (zuGame::_uiRoot) and puts
-// the workers and their queues on the slots. The tree shows pnGame on its first frame, so the
-// idle earnings (which enter pnIdleEarn over the current node) must come after that frame:
-// entered earlier, the dialog would be current alone and the first frame's entry of pnGame
-// would close it at once (paying without the player seeing it).
+// the workers and their queues on the slots. The tree shows pnGame on its first frame; idle
+// earnings asked for before that (pnIdleEarn entered at once) stay open over it.
 
 #include <vector>
 
