@@ -1,9 +1,11 @@
 #include "core/economy/zuGame.h"
 
 #include <exception>
+#include <stdexcept>
 
 #include "core/bignum/BigNumberUtility.h"
 #include "core/bignum/ReactiveBigInteger.h"
+#include "core/economy/zuHubGameServices.h"
 #include "core/economy/zuMart.h"
 #include "core/economy/zuSaveBatch.h"
 #include "core/economy/zuWorker.h"
@@ -23,6 +25,7 @@
 #include "platform/time/Time.h"
 #include "platform/tween/Tweens.h"
 #include "scenes/CSceneManager.h"
+#include "services/MobileServicesWrapper.h"
 #include "ui/panels/zuUiDisplay.h"
 #include "ui/panels/zuUiIdleEarning.h"
 #include "ui/panels/zuUiTextDisplay.h"
@@ -42,6 +45,14 @@ std::shared_ptr<zuGameServices>& installedServices() {
 std::shared_ptr<zuLocalGameServices>& localServices() {
     static std::shared_ptr<zuLocalGameServices> services;
     return services;
+}
+
+zuLocalGameServices& local() {
+    if (!localServices()) {
+        localServices() =
+            std::make_shared<zuLocalGameServices>(MobileServicesWrapper::kDefaultMaxIdleTime);
+    }
+    return *localServices();
 }
 
 // The controller whose pause handler the services hold.
@@ -84,8 +95,7 @@ void zuGame::Configure(const zuGameData& data) {
     _idleEarnPowerFactor = data.idle.powerFactor;
     _idleEarnAdBonus = data.idle.adBonus;
     _player->currentMart().Configure(data.mart);
-    services();  // makes the stand-in when no hub is installed
-    if (localServices()) localServices()->set_maxIdleTime(data.idle.maxIdleTime);
+    local().set_maxIdleTime(data.idle.maxIdleTime);
 }
 
 // -- statics -----------------------------------------------------------------------------------
@@ -115,11 +125,11 @@ void zuGame::SetServices(std::shared_ptr<zuGameServices> services) {
 
 zuGameServices& zuGame::services() {
     if (installedServices()) return *installedServices();
-    if (!localServices()) {
-        const std::int64_t cap = 21600;
-        localServices() = std::make_shared<zuLocalGameServices>(cap);
+    if (MobileServicesWrapper::isCreated()) {
+        static zuHubGameServices hub;
+        return hub;
     }
-    return *localServices();
+    return local();
 }
 
 // -- life cycle --------------------------------------------------------------------------------
@@ -128,6 +138,33 @@ void zuGame::init() {
     if (!_configured) Configure(zuGameData::Current());
     engine::Tweens::SetCapacity(200, 100);
     _autoSaveRoutine = StartCoroutine(autoSave());
+    registerWithHub(true);
+}
+
+// Store purchases grant jars through the controller and save the game inside the grant's own
+// transaction. A controller that is gone or has erased its data refuses, so the grant fails
+// and the store keeps the purchase for a later start instead of finishing it with nothing.
+void zuGame::registerWithHub(bool on) {
+    if (!MobileServicesWrapper::isCreated()) return;
+    MobileServicesWrapper* hub = MobileServicesWrapper::Instance();
+    if (!on) {
+        if (_grantsRegistered) {
+            hub->SetJarGrants({});
+            hub->billingClient().SetImmediateSave(nullptr);
+        }
+        _grantsRegistered = false;
+        return;
+    }
+    engine::Ref<zuGame> self(this);
+    auto live = [self]() -> zuGame& {
+        zuGame* game = self.get();
+        if (!game || game->_cleared) throw std::runtime_error("zuGame : no game to grant to");
+        return *game;
+    };
+    hub->SetJarGrants({[live](int n) { live().AddPurchasedPurpleJar(n); },
+                       [live](int n) { live().AddPurchasedGoldJar(n); }});
+    hub->billingClient().SetImmediateSave([live] { live().Save(); });
+    _grantsRegistered = true;
 }
 
 void zuGame::Update() {
@@ -137,15 +174,16 @@ void zuGame::Update() {
 
 void zuGame::OnApplicationPause(bool paused) {
     // The hub delivers pauses itself; the stand-in hears them from here.
-    if (!installedServices() && localServices()) localServices()->OnApplicationPause(paused);
+    if (&services() == &local()) local().OnApplicationPause(paused);
 }
 
 void zuGame::OnApplicationQuit() {
     Save();
-    if (!installedServices() && localServices()) localServices()->OnApplicationQuit();
+    if (&services() == &local()) local().OnApplicationQuit();
 }
 
 void zuGame::OnDestroy() {
+    registerWithHub(false);
     // A controller that is gone must never be called through the hub again.
     if (_handlerInstalled && handlerOwner().get() == this) {
         services().SetPauseHandler(nullptr);
@@ -155,6 +193,7 @@ void zuGame::OnDestroy() {
 }
 
 engine::Routine zuGame::Init() {
+    if (!_grantsRegistered) registerWithHub(true);  // a hub made after this controller
     if (!Load()) co_return;
     engine::Ref<zuGame> self(this);
     services().SetPauseHandler([self](bool paused) {
@@ -366,6 +405,7 @@ void zuGame::ClearData() {
         handlerOwner().reset();
         _handlerInstalled = false;
     }
+    registerWithHub(false);
     PlayerPrefs::DeleteAll();
     CUtility::Scene::CSceneManager::LoadScene("Intro", engine::LoadSceneMode::Single);
 }

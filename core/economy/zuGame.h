@@ -9,8 +9,10 @@
 // immediate save (pause, quit) drops a staged one and commits the current values at once.
 // "Identity/startDate" counts as saved only once its transaction has committed.
 //
-// The mobile services hub is reached through zuGameServices (SetServices); without one the
-// controller uses zuLocalGameServices.
+// The mobile services hub is reached through zuGameServices: the one installed with
+// SetServices, else MobileServicesWrapper when it exists, else zuLocalGameServices. While the
+// hub exists its store purchases add jars through the controller (AddPurchased...) and save the
+// game within the grant's transaction.
 
 #include <cstdint>
 #include <memory>
@@ -127,6 +129,7 @@ private:
     void onApplicationPause(bool paused);
     void collectSave(zuSaveBatch& batch, bool gradual, bool& writesStartDate) const;
     void credit(const BigInteger& amount);
+    void registerWithHub(bool on);
 
     float _actBonusCrit = 0.0f;
     float _actBonusTimer = 0.0f;
@@ -140,5 +143,6 @@ private:
     bool _configured = false;
     bool _cleared = false;
     bool _handlerInstalled = false;
+    bool _grantsRegistered = false;
     BigInteger _idleEarningsCredited;
 };

@@ -28,16 +28,24 @@ void write(const zuSaveBatch::Entry& entry) {
         entry.value);
 }
 
+void writeEntries(const zuSaveBatch& batch, bool logTraces) {
+    for (const zuSaveBatch::Entry& entry : batch.entries()) {
+        if (entry.key.empty()) {
+            if (logTraces) CUtility::Debug::Log(entry.trace);
+            continue;
+        }
+        write(entry);
+    }
+}
+
 bool writeAll(const zuSaveBatch& batch, bool logTraces) {
+    if (engine::PlayerPrefs::inBatch()) {
+        writeEntries(batch, logTraces);
+        return false;
+    }
     try {
         engine::PlayerPrefs::Batch transaction;
-        for (const zuSaveBatch::Entry& entry : batch.entries()) {
-            if (entry.key.empty()) {
-                if (logTraces) CUtility::Debug::Log(entry.trace);
-                continue;
-            }
-            write(entry);
-        }
+        writeEntries(batch, logTraces);
         transaction.Commit();
         return true;
     } catch (const std::exception& e) {
@@ -77,6 +85,9 @@ engine::Routine zuSaveBatch::StageAndCommit(std::shared_ptr<const zuSaveBatch> b
         }
         co_yield CUtility::CachedYield::WaitForSecondsRealtime(kStepSeconds);
     }
+    // A gradual save commits a transaction of its own, after one still open has ended.
+    while (engine::PlayerPrefs::inBatch())
+        co_yield nullptr;
     if (stillWanted && !stillWanted()) co_return;
     if (writeAll(*batch, false) && onCommitted) onCommitted();
 }

@@ -34,6 +34,9 @@ public:
 
     // Logs the trace lines and writes every key in one transaction. False when the store
     // refused (logged; the store keeps the previous save whole).
+    // Inside a save batch someone else opened (a store purchase saves its grant and the game in
+    // one transaction) the writes join that batch instead: the answer is false, since the
+    // owner commits, and a failing write is thrown to the owner, whose batch rolls back.
     bool Commit() const;
 
     // A routine: stages the entries one by one, kStepSeconds of real time after each write,

@@ -7,6 +7,7 @@
 #include "platform/app/SystemLanguage.h"
 #include "platform/save/PlayerPrefs.h"
 #include "platform/testing/GameDriver.h"
+#include "services/MobileServicesWrapper.h"
 #include "tests/core/economy/GameFixture.h"
 #include "ui/tree/CTreeUIRoot.h"
 
@@ -301,6 +302,42 @@ TEST_F(GameControllerTest, IdleEarningsNeedAServerTimeAndAPanelTreeAndAreOffWhil
     game->set_idleEarnType(2);
     game->GetIdleEarning(true);
     EXPECT_NE(Gold(), "0");
+}
+
+TEST_F(GameControllerTest, TheHubCarriesThePauseHandlerWhileTheControllerLives) {
+    MobileServicesWrapper* hub = MobileServicesWrapper::Instance();
+    EXPECT_EQ(zuGame::services().maxIdleTime(), hub->maxIdleTime());
+    Init();
+    ASSERT_TRUE(hub->onApplicationPause);
+    SetGold(55);
+    hub->onApplicationPause(true);
+    EXPECT_EQ(PlayerPrefs::GetString("Player/gold"), "55");
+    engine::DestroyImmediate(&game->gameObject());
+    EXPECT_FALSE(hub->onApplicationPause);  // never calls a controller that is gone
+    engine::DestroyImmediate(&hub->gameObject());
+}
+
+// A store purchase saves its grant and the game in one transaction that it owns: the
+// controller's immediate save writes into it and commits nothing of its own.
+TEST_F(GameControllerTest, AnImmediateSaveInsideAnOpenBatchJoinsIt) {
+    CUtility::CWebWrapper::set_serverTime(kServerTime);
+    SetGold(88);
+    {
+        PlayerPrefs::Batch grant;
+        game->Save();
+        grant.Rollback();  // the grant failed
+    }
+    EXPECT_FALSE(PlayerPrefs::HasKey("Player/gold"));
+    EXPECT_FALSE(game->_startDateSaved);
+    {
+        PlayerPrefs::Batch grant;
+        game->Save();
+        grant.Commit();
+    }
+    EXPECT_EQ(PlayerPrefs::GetString("Player/gold"), "88");
+    EXPECT_FALSE(game->_startDateSaved);  // not its own transaction: written again next time
+    game->Save();
+    EXPECT_TRUE(game->_startDateSaved);
 }
 
 }  // namespace
