@@ -50,8 +50,17 @@ BigInteger gold() {
     return w ? w->gold.value() : BigInteger(0);
 }
 
+namespace {
+std::int64_t sales = 0;
+}
+
 void AddGold(const BigInteger& amount) {
+    ++sales;
     if (zuPlayerStatus* w = wallet()) w->gold.setValue(w->gold.value() + amount);
+}
+
+std::int64_t salesCount() {
+    return sales;
 }
 
 void SpendGold(const BigInteger& amount) {

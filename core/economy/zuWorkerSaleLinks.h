@@ -27,8 +27,10 @@ struct MartValues {
 MartValues martValues();
 
 BigInteger gold();
-// Adds to the gold and so to the total income.
+// A sale's gold: adds to the gold and so to the total income, and counts the sale.
 void AddGold(const BigInteger& amount);
+// Sales made since the process started (the headless summary reports them).
+std::int64_t salesCount();
 void SpendGold(const BigInteger& amount);
 // Adds to the gold without counting as income.
 void Refund(const BigInteger& amount);
