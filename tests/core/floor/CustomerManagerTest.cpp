@@ -9,6 +9,13 @@ using engine::Vector2;
 
 namespace {
 
+// Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) about "w" + to_string(i).
+std::string WorkerName(std::size_t i) {
+    std::string name = "w";
+    name += std::to_string(i);
+    return name;
+}
+
 class CustomerManagerTest : public FloorTest {
 protected:
     void Fill(zuCustomerQueue* queue, int count) {
@@ -36,7 +43,7 @@ TEST_F(CustomerManagerTest, ShortestQueueTakesTheFirstActiveWorkerWithTheFewest)
         TearDown();
         SetUp();
         for (std::size_t i = 0; i < c.counts.size(); ++i) {
-            AddWorker("w" + std::to_string(i), 200.0f * static_cast<float>(i), c.hired[i]);
+            AddWorker(WorkerName(i), 200.0f * static_cast<float>(i), c.hired[i]);
             Fill(queues[i], c.counts[i]);
         }
         zuCustomerManager* manager = AddManager();

@@ -7,6 +7,13 @@
 
 namespace {
 
+// Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) about "w" + to_string(i).
+std::string WorkerName(std::size_t i) {
+    std::string name = "w";
+    name += std::to_string(i);
+    return name;
+}
+
 // Quarter-second frames, as in the spawn rule's worked example.
 class SpawnTest : public WorkerTest {
 protected:
@@ -58,8 +65,7 @@ TEST_F(SpawnTest, RateGrowsWithHiredWorkersSpawnBonusAndTheGoldJar) {
         mart->property().spawnRate = c.spawnRate;
         mart->status()._items[zuMartStatus::kSpawnBonus].primaryValue = c.spawnBonus;
         for (int i = 0; i < c.hired + c.unhired; ++i)
-            AddMartWorker("w" + std::to_string(i), 200.0f * static_cast<float>(i), i < c.hired,
-                          false);
+            AddMartWorker(WorkerName(i), 200.0f * static_cast<float>(i), i < c.hired, false);
         AddManager();
         if (c.goldJar) {
             game->_accelMultiplier = 2;
