@@ -57,9 +57,16 @@ void CTreeUIRoot::Awake() {
 }
 
 void CTreeUIRoot::Start() {
+    StartCoroutine(firstEntry());
+}
+
+engine::Routine CTreeUIRoot::firstEntry() {
     // A node entered before the first frame (a dialog asked for by code that runs as the
     // scene starts) stays current: entering the root node now would close it unseen. The root
-    // node goes beneath it in the history instead, shown under a pop-up.
+    // node goes beneath it in the history instead, shown under a pop-up. Its entry is let
+    // finish first.
+    while (_isTransiting)
+        co_yield nullptr;
     CTreeUINodeBase* early = _curNode.get();
     CTreeUINodeBase* root = _rootNode.get();
     if (early && root && early != root) {
@@ -69,9 +76,10 @@ void CTreeUIRoot::Start() {
         _nodeStack.insert(_nodeStack.begin(), _rootNode);
         if (early->isPopup()) {
             root->gameObject().SetActive(true);
-            StartCoroutine(root->Enter());
+            engine::Routine enterRoutine = root->Enter();
+            co_yield std::move(enterRoutine);
         }
-        return;
+        co_return;
     }
     Enter(root);
 }

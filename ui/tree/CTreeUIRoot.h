@@ -95,6 +95,7 @@ protected:
 
 private:
     using Completion = std::function<void(bool)>;
+    engine::Routine firstEntry();
     engine::Routine transition(engine::Ref<CTreeUINodeBase> target, bool entering,
                                Completion completion);
     void setPointerReceiver(bool on);

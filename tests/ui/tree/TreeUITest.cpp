@@ -186,17 +186,20 @@ TEST_F(TreeUITest, ALayoutSetRootNodeIsShownFirst) {
 TEST_F(TreeUITest, ANodeEnteredBeforeTheFirstFrameStaysOverTheRootNode) {
     const struct {
         bool popup;
+        float seconds;  // the dialog's enter routine still runs on the first frame
         std::vector<std::string> shown;
-    } cases[] = {{true, {"D", "M"}}, {false, {"D"}}};
+    } cases[] = {{true, 0, {"D", "M"}}, {false, 0, {"D"}}, {true, 0.5f, {"D", "M"}}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.popup);
+        SCOPED_TRACE(testing::Message() << c.popup << " " << c.seconds);
         engine::Engine::Initialize({.headless = true, .simulatedWallStart = 1.7e9});
         eventSystem = GameObject::Create("EventSystem")->AddComponent<ui::EventSystem>();
         nodes.clear();
         journal.clear();
         CTreeUIRoot* root = Build({{"M"}, {"D", c.popup}});
+        nodes.at("D")->seconds = c.seconds;
         root->Enter("D");
-        Frame();
+        engine::GameDriver().RunFor(c.seconds + 0.1);
+        nodes.at("D")->seconds = 0;
         EXPECT_EQ(root->curNode(), nodes.at("D"));
         EXPECT_EQ(root->historySize(), 1u);
         std::vector<std::string> shown;
