@@ -178,6 +178,19 @@ TEST_F(SellingLoopTest, AnUnhiredWorkerDoesNotSellAndHiringStartsTheLoop) {
     EXPECT_EQ(gold(), BigInteger(2000));
 }
 
+TEST_F(WorkerSellTest, TheGoldJarSpeedsUpEveryWalk) {
+    mart->property().moveDuration = 1;
+    zuWorker* w = AddMartWorker("w", 0, true, false);
+    game->_accelMultiplier = 2;
+    game->AddFreeGoldJar(1);
+    game->GoldJar();
+    zuCustomer* c = Queue(w);
+    Frames(29);
+    EXPECT_FALSE(c->isReady());
+    Frames(2);
+    EXPECT_TRUE(c->isReady()) << "half of the 1 s walk";
+}
+
 TEST_F(WorkerSellTest, IncomePerMinuteOfAHiredWorkerOnly) {
     SetBasePrice(100);
     zuWorker* hired = AddMartWorker("a", 0, true, false);
