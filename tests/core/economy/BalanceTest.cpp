@@ -1,7 +1,7 @@
 // The shipped balance, played on the real shop floor with the shipped data: a new player who
-// taps three times a second and buys whatever it can as soon as it can (hiring first, else the
-// cheapest upgrade below its maximum) buys a first upgrade within about a minute and hires the
-// second worker within about ten minutes. Times are game time on the fixed frame step.
+// taps three times a second and buys whatever it can as soon as it can (zuAutoPlayer) buys a first
+// upgrade within about a minute and hires the second worker within about ten minutes. Times are
+// game time on the fixed frame step.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/data/GameData.h"
+#include "core/economy/zuAutoPlayer.h"
 #include "core/economy/zuGame.h"
 #include "core/economy/zuMart.h"
 #include "core/economy/zuWorker.h"
@@ -40,56 +41,21 @@ protected:
         FloorTest::TearDown();
     }
 
-    // One purchase as the greedy player makes it; false when nothing is affordable.
-    bool BuyOne() {
-        const BigInteger gold = game->player()->status().gold.value();
-        for (const auto& w : mart->workers()) {
-            if (w->isHired()) continue;
-            // The next worker first, when the gold allows.
-            if (mart->TryHire(*w)) return true;
-            break;
-        }
-        std::optional<BigInteger> best;
-        std::function<bool()> buy;
-        auto consider = [&](const BigInteger& cost, std::function<bool()> purchase) {
-            if (cost.Sign() < 0 || cost > gold || (best && !(cost < *best))) return;
-            best = cost;
-            buy = std::move(purchase);
-        };
-        for (int i = 0; i < static_cast<int>(mart->status()._items.size()); ++i) {
-            const auto& item = mart->status()._items[i];
-            if (item.level.value() >= item.maxLevel) continue;
-            consider(mart->GetUpgradeCost(i), [this, i, &item] {
-                return item.level.value() == 0 ? mart->TryBuy(i) : mart->TryUpgrade(i);
-            });
-        }
-        for (const auto& w : mart->workers()) {
-            if (!w->isHired()) continue;
-            for (int i = 0; i < 3; ++i) {
-                if (w->status()._items[i].level.value() >= w->status()._items[i].maxLevel) continue;
-                zuWorker* worker = w.get();
-                consider(w->GetUpgradeCost(i), [worker, i] { return worker->TryUpgrade(i); });
-            }
-        }
-        return buy && buy();
-    }
-
     zuGameData data;
     zuGame* game = nullptr;
     zuMart* mart = nullptr;
 };
 
 TEST_F(BalanceTest, AFirstUpgradeWithinAMinuteAndTheSecondWorkerWithinTenMinutes) {
+    zuAutoPlayer autoplay(*game);
     std::optional<double> firstUpgrade, secondWorker;
     double t = 0;
     constexpr double kTap = 1.0 / 3;
     while (t < 900 && !secondWorker) {
-        game->Act();
+        autoplay.Tap();
         engine::Engine::RunFor(kTap);
         t += kTap;
-        while (BuyOne()) {
-            if (!firstUpgrade) firstUpgrade = t;
-        }
+        if (autoplay.BuyAll() > 0 && !firstUpgrade) firstUpgrade = t;
         if (mart->workerCount() >= 2) secondWorker = t;
     }
     ASSERT_TRUE(firstUpgrade);
