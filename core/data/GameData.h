@@ -14,7 +14,8 @@
 // Save names (the mart's and each worker's `name`) are part of save keys and stay stable;
 // display names are text keys into the language files.
 //
-// Bad data throws zuGameDataError whose message names the file, the line and the field, e.g.
+// Bad data throws zuGameDataError whose message names the file, the line and the field (the
+// start-up shows it and exits with code 2), e.g.
 // "Data/mart_items.csv line 4: field 'maxLevel': must be at least 1 (got 0)".
 
 #include <cstdint>
@@ -164,7 +165,7 @@ public:
     // The tables from an assets folder (holding Data/).
     static zuGameData LoadFromDirectory(const std::filesystem::path& assetsDir);
 
-    // One table each, as text; `source` names it in error messages ("Data/settings.csv").
+    // The five tables as text; error messages name them by the file names below.
     struct Texts {
         std::string settings, martItems, workers, workerItems, customers;
     };
