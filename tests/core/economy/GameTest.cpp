@@ -2,9 +2,12 @@
 
 #include "core/economy/zuGame.h"
 #include "core/economy/zuGameServices.h"
+#include "framework/audio/CAudioPlayer.h"
 #include "framework/runtime/Debug.h"
 #include "framework/web/CWebWrapper.h"
 #include "platform/app/SystemLanguage.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSettings.h"
 #include "platform/save/PlayerPrefs.h"
 #include "platform/testing/GameDriver.h"
 #include "services/MobileServicesWrapper.h"
@@ -338,6 +341,35 @@ TEST_F(GameControllerTest, AnImmediateSaveInsideAnOpenBatchJoinsIt) {
     EXPECT_FALSE(game->_startDateSaved);  // not its own transaction: written again next time
     game->Save();
     EXPECT_TRUE(game->_startDateSaved);
+}
+
+std::shared_ptr<engine::AudioClip> Tone(double seconds) {
+    return engine::AudioClip::Create(
+        "tone", 1, 48000, std::vector<float>(static_cast<std::size_t>(seconds * 48000), 0.1f));
+}
+
+// Each jar switches the music on its own: "Boost" while one runs, and whichever ends first
+// switches back to "Ordinary", even while the other still runs.
+TEST_F(GameControllerTest, JarsSwitchTheMusicAndTheFirstToEndSwitchesBack) {
+    engine::AudioDeviceOptions options;
+    options.driver = "none";
+    engine::AudioSettings::Configure(options);
+    using CUtility::CAudioPlayer;
+    CAudioPlayer::SetBgm("Ordinary", Tone(5));
+    CAudioPlayer::SetBgm("Boost", Tone(5));
+    CAudioPlayer::PlayBgm("Ordinary", 0, 0, true);
+    game->player()->status().purpleJar.setFreeAmount(1);
+    game->player()->status().goldJar.setFreeAmount(1);
+    game->PurpleJar();  // 60 s
+    Run(1.0);
+    EXPECT_TRUE(CAudioPlayer::IsBgmPlaying("Boost"));
+    EXPECT_FALSE(CAudioPlayer::IsBgmPlaying("Ordinary"));
+    game->GoldJar();  // 30 s: ends first
+    Run(31.0);
+    EXPECT_TRUE(game->isPurpleJarActive());
+    EXPECT_FALSE(game->isGoldJarActive());
+    EXPECT_TRUE(CAudioPlayer::IsBgmPlaying("Ordinary"));
+    EXPECT_FALSE(CAudioPlayer::IsBgmPlaying("Boost"));
 }
 
 }  // namespace
