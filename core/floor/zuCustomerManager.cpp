@@ -1,5 +1,6 @@
 #include "core/floor/zuCustomerManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -28,9 +29,11 @@ void zuCustomerManager::Update() {
     if (!mart || !customerRoot()) return;
     const float rate = zuFloorLinks::spawnRate(*mart);
     _extraCustomer += engine::Time::deltaTime() * rate * zuFloorLinks::accelMultiplier();
+    if (!std::isfinite(_extraCustomer)) _extraCustomer = 0;  // a broken rate spawns nobody
     const float amount = std::floor(_extraCustomer);
     _extraCustomer -= amount;
-    GenerateCustomer(static_cast<int>(amount));
+    // More than the lines can hold are lost anyway; the cap keeps the conversion defined.
+    GenerateCustomer(static_cast<int>(std::min(amount, kMostPerFrame)));
 }
 
 zuCustomerQueue* zuCustomerManager::ShortestQueue() const {

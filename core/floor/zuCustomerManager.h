@@ -28,6 +28,8 @@ public:
     std::vector<std::shared_ptr<const engine::ObjectTemplate>> _customerTemplates;
     float _extraCustomer = 0;
 
+    static constexpr float kMostPerFrame = 10000;
+
     engine::RectTransform* customerRoot() const;
 
     // Adds up to `amount` customers at once, each to the shortest queue; stops (the rest are

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,26 @@ TEST_F(SpawnTest, CustomersOwedToAFullLineAreLost) {
     queues[0]->Pop();
     Frames(1);
     EXPECT_EQ(InLine(), 9);
+}
+
+}  // namespace
+
+namespace {
+
+class BrokenSpawnRateTest : public SpawnTest {};
+
+TEST_F(BrokenSpawnRateTest, AnEndlessRateFillsTheLinesAndANonNumberSpawnsNobody) {
+    AddMartWorker("w0", 0, true, false);
+    zuCustomerManager* manager = AddManager();
+    mart->property().spawnRate = 1e30f;
+    Frames(1);
+    EXPECT_EQ(InLine(), 10);
+    EXPECT_LT(manager->_extraCustomer, 1.0f);
+    queues[0]->Pop();
+    mart->property().spawnRate = std::numeric_limits<float>::infinity();
+    Frames(3);
+    EXPECT_EQ(InLine(), 9);
+    EXPECT_EQ(manager->_extraCustomer, 0.0f);
 }
 
 }  // namespace
