@@ -55,6 +55,12 @@ zuLocalGameServices& local() {
     return *localServices();
 }
 
+// The controller whose jar grants and immediate save the hub holds.
+engine::Ref<zuGame>& grantsOwner() {
+    static engine::Ref<zuGame> owner;
+    return owner;
+}
+
 // The controller whose pause handler the services hold.
 engine::Ref<zuGame>& handlerOwner() {
     static engine::Ref<zuGame> owner;
@@ -148,9 +154,11 @@ void zuGame::registerWithHub(bool on) {
     if (!MobileServicesWrapper::isCreated()) return;
     MobileServicesWrapper* hub = MobileServicesWrapper::Instance();
     if (!on) {
-        if (_grantsRegistered) {
+        // A newer controller's registration stays.
+        if (_grantsRegistered && grantsOwner().get() == this) {
             hub->SetJarGrants({});
             hub->billingClient().SetImmediateSave(nullptr);
+            grantsOwner().reset();
         }
         _grantsRegistered = false;
         return;
@@ -164,6 +172,7 @@ void zuGame::registerWithHub(bool on) {
     hub->SetJarGrants({[live](int n) { live().AddPurchasedPurpleJar(n); },
                        [live](int n) { live().AddPurchasedGoldJar(n); }});
     hub->billingClient().SetImmediateSave([live] { live().Save(); });
+    grantsOwner() = self;
     _grantsRegistered = true;
 }
 
