@@ -77,8 +77,15 @@ std::string traceAmount(const BigInteger& amount) {
     return value.ToString("#,##0", BigNumberUtility::BlockUnit(), 3);
 }
 
+// A time away too long for a time span (a broken stored time) is written in plain seconds:
+// a trace line must never stop the idle earnings.
 std::string traceDuration(std::int64_t seconds) {
-    return CUtility::TimeSpan::FromSeconds(static_cast<double>(seconds)).ToString("hh\\:mm\\:ss");
+    try {
+        return CUtility::TimeSpan::FromSeconds(static_cast<double>(seconds))
+            .ToString("hh\\:mm\\:ss");
+    } catch (const std::exception&) {
+        return std::to_string(seconds);
+    }
 }
 
 }  // namespace

@@ -1,15 +1,14 @@
 // The shipped balance, played on the real shop floor with the shipped data: a new player who
-// taps three times a second and buys whatever it can as soon as it can (zuAutoPlayer) buys a first
-// upgrade within about a minute and hires the second worker within about ten minutes. Times are
-// game time on the fixed frame step.
+// taps three times a second and buys whatever it can as soon as it can (zuAutoplay, the player of
+// --autoplay) buys a first upgrade within about a minute and hires the second worker within about
+// ten minutes. Times are game time on the fixed frame step.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <optional>
 
+#include "core/autoplay/zuAutoplay.h"
 #include "core/data/GameData.h"
-#include "core/economy/zuAutoPlayer.h"
 #include "core/economy/zuGame.h"
 #include "core/economy/zuMart.h"
 #include "core/economy/zuWorker.h"
@@ -47,24 +46,20 @@ protected:
 };
 
 TEST_F(BalanceTest, AFirstUpgradeWithinAMinuteAndTheSecondWorkerWithinTenMinutes) {
-    zuAutoPlayer autoplay(*game);
-    std::optional<double> firstUpgrade, secondWorker;
-    double t = 0;
-    constexpr double kTap = 1.0 / 3;
-    while (t < 900 && !secondWorker) {
-        autoplay.Tap();
-        engine::Engine::RunFor(kTap);
-        t += kTap;
-        if (autoplay.BuyAll() > 0 && !firstUpgrade) firstUpgrade = t;
-        if (mart->workerCount() >= 2) secondWorker = t;
-    }
-    ASSERT_TRUE(firstUpgrade);
-    ASSERT_TRUE(secondWorker) << "gold " << game->player()->status().gold.text();
+    zuAutoplay* autoplay =
+        engine::GameObject::Create("Autoplay")->AddConfigured<zuAutoplay>([](zuAutoplay& a) {
+            a._tapsPerSecond = 3;
+        });
+    for (double t = 0; t < 900 && autoplay->secondWorkerAt() < 0; t += 1)
+        engine::Engine::RunFor(1.0);
+    ASSERT_GE(autoplay->firstPurchaseAt(), 0);
+    ASSERT_GE(autoplay->secondWorkerAt(), 0) << "gold " << game->player()->status().gold.text();
     std::printf("balance: first upgrade at %.1f s, second worker at %.1f s, total income %s\n",
-                *firstUpgrade, *secondWorker, game->player()->status().totalIncome.text().c_str());
-    EXPECT_LE(*firstUpgrade, 60.0);
-    EXPECT_LE(*secondWorker, 660.0);  // "about ten minutes"
-    EXPECT_GE(*secondWorker, 120.0);  // and not trivially at once
+                autoplay->firstPurchaseAt(), autoplay->secondWorkerAt(),
+                game->player()->status().totalIncome.text().c_str());
+    EXPECT_LE(autoplay->firstPurchaseAt(), 60.0);
+    EXPECT_LE(autoplay->secondWorkerAt(), 660.0);  // "about ten minutes"
+    EXPECT_GE(autoplay->secondWorkerAt(), 120.0);  // and not trivially at once
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/economy/zuGame.h"
 #include "core/economy/zuGameServices.h"
 #include "framework/audio/CAudioPlayer.h"
@@ -287,6 +289,31 @@ TEST_F(GameControllerTest, IdleEarningsOfTypeTwoAreCreditedAtOnceWithTheirTraceL
     EXPECT_TRUE(log.contains("zuGame : Idle 시간(01:00:00) 수입(360,000)")) << log.lines.size();
     EXPECT_TRUE(log.contains("zuGame : Max값 적용된 Idle 시간(01:00:00) 감쇠 전 수입(360,000)"));
     EXPECT_TRUE(log.contains("zuGame : Max값 적용된 Idle 시간(01:00:00) 감쇠 후 수입(24만3000)"));
+}
+
+// A negative time away pays nothing; one no time span can hold pays the capped amount; nothing
+// escapes to the engine, trace lines included.
+TEST_F(GameControllerTest, IdleEarningsSurviveAbsurdTimesAway) {
+    auto hub = std::make_shared<RecordingServices>();
+    zuGame::SetServices(hub);
+    AddMartWorker("w0", 0, true);
+    game->_uiRoot = engine::GameObject::CreateUI("Tree")->AddComponent<CUtility::CTreeUIRoot>();
+    CUtility::CWebWrapper::set_serverTime(kServerTime);
+    game->set_idleEarnType(2);
+    CUtility::Debug::SetShowLog(true);
+    LogCapture log;
+    hub->pauseSeconds = -7200;
+    EXPECT_NO_THROW(game->GetIdleEarning(true));
+    EXPECT_EQ(Gold(), "0");
+    hub->pauseSeconds = std::numeric_limits<std::int64_t>::max();
+    EXPECT_NO_THROW(game->GetIdleEarning(true));
+    CUtility::Debug::SetShowLog(false);
+    const std::string paid = Gold();
+    EXPECT_NE(paid, "0");
+    SetGold(0);
+    hub->pauseSeconds = 14400;  // exactly the cap pays the same
+    game->GetIdleEarning(true);
+    EXPECT_EQ(Gold(), paid);
 }
 
 TEST_F(GameControllerTest, IdleEarningsNeedAServerTimeAndAPanelTreeAndAreOffWhileTheDialogIs) {
