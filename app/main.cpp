@@ -38,6 +38,7 @@
 #include "scenes/CSceneManager.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/zuSceneGame.h"
+#include "services/MobileServicesWrapper.h"
 
 namespace {
 
@@ -106,6 +107,9 @@ void Collect(RunSummary& summary) {
     f["sales"] = zuWorkerSaleLinks::salesCount();
     f["customersServed"] = zuWorkerSaleLinks::salesCount();
     f["hiredWorkers"] = mart ? mart->workerCount() : 0;
+    // Seconds away that the start of the game measured (0 without server time).
+    f["awaySeconds"] =
+        MobileServicesWrapper::isCreated() ? MobileServicesWrapper::Instance()->exitSeconds() : 0;
     f["serverTime"] =
         CUtility::CWebWrapper::isCreated() ? CUtility::CWebWrapper::serverTime() : -1.0;
     f["gameStartedAt"] = summary.gameStartedAt;
