@@ -124,8 +124,20 @@ void Collect(RunSummary& summary) {
     }
 }
 
+// Bad data is refused before anything starts, with its file, line and field.
+bool GameDataLoads() {
+    try {
+        zuGameData::Current();
+        return true;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "idlemart: %s\n", e.what());
+        return false;
+    }
+}
+
 int RunHeadless(const Options& options) {
     engine::Engine::Initialize({.headless = true});
+    if (!GameDataLoads()) return 2;
     SceneCatalog::RegisterAll({.autoplay = options.autoplay});
     engine::SceneManager::LoadScene(SceneCatalog::kFirstScene, engine::LoadSceneMode::Single);
     RunSummary summary;
@@ -146,6 +158,7 @@ int RunHeadless(const Options& options) {
 int RunWindow() {
     std::string error;
     engine::Engine::Initialize({.headless = false});
+    if (!GameDataLoads()) return 2;
     auto window = engine::Window::Open({}, &error);
     if (!window) {
         std::fprintf(
@@ -202,6 +215,10 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     cli.add_option("--set", options.assignments, "Set a setting, key=value (repeatable)");
     CLI11_PARSE(cli, argc, argv);
+    if ((options.autoplay || options.summary) && !options.headless) {
+        std::fprintf(stderr, "idlemart: --autoplay and --summary need --headless\n");
+        return 2;
+    }
     // A peer that hangs up must fail the request, not end the game.
     std::signal(SIGPIPE, SIG_IGN);
 

@@ -167,3 +167,34 @@ TEST_F(GameRunTest, AScriptedTapperBuysWithinAMinuteAndHiresTheSecondWorkerWithi
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameStart, BadDataIsRefusedWithItsFileLineAndFieldAndExitCode2) {
+    webtest::TempDir dir;
+    const auto assets = dir / "assets";
+    std::filesystem::copy(std::string(IDLEMART_SOURCE_DIR) + "/assets", assets,
+                          std::filesystem::copy_options::recursive);
+    std::string items = webtest::ReadFile(assets / "Data/mart_items.csv");
+    const auto row = items.find("\nsellPrice,");
+    ASSERT_NE(row, std::string::npos);
+    // The first item's maxLevel (the ninth field) becomes 0.
+    std::size_t at = row + 1;
+    for (int comma = 0; comma < 8; ++comma)
+        at = items.find(',', at) + 1;
+    items.replace(at, items.find(',', at) - at, "0");
+    webtest::WriteFile(assets / "Data/mart_items.csv", items);
+
+    const ProcessResult run =
+        RunProcess({kGame, "--headless", "--seconds", "1", "--data-dir", (dir / "data").string(),
+                    "--set", "assets.dir=" + assets.string()});
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("Data/mart_items.csv line "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("field 'maxLevel'"), std::string::npos) << run.output;
+
+    const ProcessResult windowed = RunProcess({kGame, "--autoplay"});
+    EXPECT_EQ(windowed.exitCode, 2);
+    EXPECT_NE(windowed.output.find("need --headless"), std::string::npos) << windowed.output;
+}
+
+}  // namespace
