@@ -16,6 +16,7 @@
 #include "core/economy/zuGame.h"
 #include "framework/web/CWebWrapper.h"
 #include "platform/app/Application.h"
+#include "platform/app/DataDirectory.h"
 #include "platform/app/Screen.h"
 #include "platform/app/Settings.h"
 #include "platform/loop/Engine.h"
@@ -40,7 +41,9 @@ protected:
     };
 
     void SetUp() override {
-        engine::PlayerPrefs::Open(dir / "save.db");
+        // Every file of the game (save, store transactions, notifications) in the test's folder.
+        engine::DataDirectory::SetOverride(dir.path());
+        engine::PlayerPrefs::Open(engine::DataDirectory::SaveFile());
         opened = dir / "opened.txt";
         const auto opener = dir / "opener";
         webtest::WriteFile(opener,
@@ -59,6 +62,7 @@ protected:
         engine::Application::ResetDefaults();
         engine::Application::ClearQuitRequest();
         engine::PlayerPrefs::Close();
+        engine::DataDirectory::ClearOverride();
     }
 
     // The game talks to this server.
