@@ -155,6 +155,7 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     int port() const { return _port; }
+    pid_t pid() const { return _pid; }
     std::string url(const std::string& path) const {
         return "https://127.0.0.1:" + std::to_string(_port) + path;
     }
@@ -168,10 +169,11 @@ public:
         }
         return true;
     }
-    // SIGTERM and wait; the exit status, or -1 when it had to be killed.
-    int Stop() {
+    // The signal (SIGTERM unless told) and wait; the exit status, or -1 when it had to be killed
+    // or ended by a signal.
+    int Stop(int signal = SIGTERM) {
         if (_pid <= 0) return _exitStatus;
-        kill(_pid, SIGTERM);
+        kill(_pid, signal);
         for (int i = 0; i < 500; ++i) {
             int status = 0;
             if (waitpid(_pid, &status, WNOHANG) == _pid) {
@@ -247,6 +249,16 @@ private:
     int _port = 0;
     int _exitStatus = -1;
 };
+
+// A "Vm...:" figure of a process's /proc status in KB (VmRSS: now, VmHWM: its peak), or -1.
+inline long ProcessMemoryKb(pid_t pid, const std::string& field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
+    }
+    return -1;
+}
 
 // Runs a program to its end with exactly this environment; its exit status and its standard
 // output and error together.
