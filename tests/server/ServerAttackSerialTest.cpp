@@ -20,6 +20,8 @@ using webtest::ServerProcess;
 using webtest::TlsClient;
 
 constexpr int kSlowClients = 1000;
+// However the server behaves, opening the slow clients ends by then.
+constexpr auto kOpenLimit = std::chrono::seconds(15);
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -72,7 +74,8 @@ public:
         : _context(SSL_CTX_new(TLS_client_method()), &SSL_CTX_free) {
         SSL_CTX_load_verify_locations(_context.get(), server.certFile.c_str(), nullptr);
         SSL_CTX_set_verify(_context.get(), SSL_VERIFY_PEER, nullptr);
-        for (int i = 0; i < count; ++i) {
+        const auto deadline = Clock::now() + kOpenLimit;
+        for (int i = 0; i < count && Clock::now() < deadline; ++i) {
             const int fd = webtest::ConnectLoopback(server.port(), 2.0);
             if (fd < 0) continue;
             sockets.fds.push_back(fd);
@@ -105,7 +108,8 @@ void OpenStalledHandshakes(const ServerProcess& server, int count, Sockets& sock
     // A TLS 1.2 handshake record header, announcing more than is sent.
     static const unsigned char kHelloStart[] = {0x16, 0x03, 0x01, 0x02, 0x00,
                                                 0x01, 0x00, 0x01, 0xfc};
-    for (int i = 0; i < count; ++i) {
+    const auto deadline = Clock::now() + kOpenLimit;
+    for (int i = 0; i < count && Clock::now() < deadline; ++i) {
         const int fd = webtest::ConnectLoopback(server.port(), 2.0);
         if (fd < 0) continue;
         sockets.fds.push_back(fd);

@@ -115,7 +115,7 @@ TEST_F(ServerConnectionTest, ASecondServerOnTheSamePortFailsToStart) {
     const auto run = webtest::RunServerToEnd(
         {"--cert", server->certFile.string(), "--key", server->keyFile.string(), "--host",
          "127.0.0.1", "--port", std::to_string(server->port())},
-        {"IDLEMART_SERVER_SECRET=0123456789abcdef0"});
+        {"IDLEMART_SERVER_SECRET=0123456789abcdef0"}, 5.0);  // one that starts runs on
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("cannot listen on 127.0.0.1:" + std::to_string(server->port())),
               std::string::npos)

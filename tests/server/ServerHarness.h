@@ -33,7 +33,9 @@ namespace webtest {
 
 namespace fs = std::filesystem;
 
+// The built server, or the one IDLEMART_SERVER_BINARY names (to compare with another build).
 inline fs::path ServerBinary() {
+    if (const char* other = std::getenv("IDLEMART_SERVER_BINARY"); other && *other) return other;
     return fs::path(IDLEMART_BINARY_DIR) / "server" / "idlemart-server";
 }
 
@@ -261,13 +263,13 @@ inline long ProcessMemoryKb(pid_t pid, const std::string& field) {
 }
 
 // Runs a program to its end with exactly this environment; its exit status and its standard
-// output and error together.
+// output and error together. A program still running after the limit is killed (status -1).
 struct ProgramRun {
     int status = -1;
     std::string output;
 };
 inline ProgramRun RunToEnd(const std::vector<std::string>& argvText,
-                           const std::vector<std::string>& env = {}) {
+                           const std::vector<std::string>& env = {}, double limitSeconds = 60.0) {
     TempDir dir;
     const fs::path outFile = dir / "out.txt";
     std::vector<char*> argv;
@@ -290,17 +292,28 @@ inline ProgramRun RunToEnd(const std::vector<std::string>& argvText,
     close(out);
     ProgramRun run;
     int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+    bool ended = false;
+    while (!(ended = waitpid(pid, &status, WNOHANG) == pid) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    run.status = ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.output = ReadFile(outFile);
     return run;
 }
 
 inline ProgramRun RunServerToEnd(const std::vector<std::string>& args,
-                                 const std::vector<std::string>& env = {}) {
+                                 const std::vector<std::string>& env = {},
+                                 double limitSeconds = 60.0) {
     std::vector<std::string> all = {ServerBinary().string()};
     all.insert(all.end(), args.begin(), args.end());
-    return RunToEnd(all, env);
+    return RunToEnd(all, env, limitSeconds);
 }
 
 // A loopback port whose connections the kernel accepts (listen backlog) and nobody answers.
