@@ -3,6 +3,7 @@
 #include <openssl/ssl.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/io_context.hpp>
@@ -38,6 +39,11 @@ std::chrono::steady_clock::duration Seconds(double seconds) {
 bool IsParseError(const beast::error_code& ec) {
     return ec.category() == http::make_error_code(http::error::bad_target).category();
 }
+
+// After refusing a request, what the client still sends is read and dropped for this long, up to
+// this much, before the connection closes.
+constexpr double kDrainSeconds = 1.0;
+constexpr std::size_t kDrainBytes = 1u << 20;
 
 // Room for one full request plus the start of a pipelined next one.
 std::size_t BufferLimit(const HttpLimits& limits) {
@@ -135,6 +141,7 @@ private:
     void fail(int status, std::string_view message) {
         Request request;
         request.remoteAddress = _remote;
+        _drain = true;
         send(request, JsonError(status, message), false);
     }
 
@@ -146,6 +153,7 @@ private:
         request.remoteAddress = _remote;
         if (!ParseTarget(request)) {
             request.path.clear();
+            _drain = true;
             return send(request, JsonError(400, "malformed request target"), false);
         }
         Response response;
@@ -193,6 +201,27 @@ private:
         _response.reset();
         if (ec) return;
         if (_keepAlive) return readHeader();
+        if (_drain) {
+            // The client may still be sending what was refused; closing with that unread would
+            // reset the connection and could destroy the answer before the client reads it.
+            lowest().expires_after(Seconds(kDrainSeconds));
+            return drain();
+        }
+        shutdown();
+    }
+
+    void drain() {
+        _stream.async_read_some(net::buffer(_discard),
+                                beast::bind_front_handler(&Session::onDrain, shared_from_this()));
+    }
+
+    void onDrain(beast::error_code ec, std::size_t bytes) {
+        _drained += bytes;
+        if (!ec && _drained < kDrainBytes) return drain();
+        if (ec != beast::error::timeout) shutdown();
+    }
+
+    void shutdown() {
         // close_notify, so the client can tell the end of the answer from a cut.
         lowest().expires_after(Seconds(std::min(_state.limits.writeSeconds, 1.0)));
         _stream.async_shutdown(beast::bind_front_handler(&Session::onShutdown, shared_from_this()));
@@ -211,6 +240,9 @@ private:
     net::steady_timer _delay;
     std::string _remote;
     bool _keepAlive = false;
+    bool _drain = false;
+    std::size_t _drained = 0;
+    std::array<char, 4096> _discard{};
 };
 
 HttpServer::HttpServer(const std::string& certFile, const std::string& keyFile, Handler handler,

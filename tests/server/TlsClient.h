@@ -132,8 +132,9 @@ public:
         return answer;
     }
 
+    // The answer even when the server refused the request before it was all sent.
     HttpAnswer Get(const std::string& target, const std::string& extraHeaders = "") {
-        if (!Send(Request(target, extraHeaders))) return {};
+        Send(Request(target, extraHeaders));
         return Read();
     }
 
