@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "server/PurchaseToken.h"
 #include "server/ServerHarness.h"
@@ -122,6 +123,25 @@ TEST_F(ServerConnectionTest, ASecondServerOnTheSamePortFailsToStart) {
         << run.output;
     EXPECT_NE(run.output.find("in use"), std::string::npos) << run.output;
     EXPECT_EQ(Connect().Get("/main").status, 200);
+}
+
+TEST(ServerLimits, ConnectionsBeyondTheCapAreClosedAtOnce) {
+    ServerProcess server({"--max-connections", "4"});
+    std::vector<std::unique_ptr<TlsClient>> held;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(std::make_unique<TlsClient>(server.port(), server.certFile));
+        ASSERT_TRUE(held.back()->ok()) << i;
+    }
+    EXPECT_FALSE(TlsClient(server.port(), server.certFile).ok());
+    EXPECT_EQ(held.front()->Get("/main").status, 200);  // the held ones are still served
+    held.pop_back();
+    // The freed place is taken again once the server has seen the close.
+    bool served = false;
+    for (int attempt = 0; attempt < 50 && !served; ++attempt) {
+        served = TlsClient(server.port(), server.certFile).Get("/main").status == 200;
+        if (!served) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(served);
 }
 
 TEST(ServerSignals, EachStopSignalEndsTheServerCleanly) {
