@@ -116,6 +116,12 @@ struct WebRequest::Transfer {
     // A body that ends with the connection is complete over TLS only with close_notify.
     bool CutWithoutCloseNotify(long status) const {
         if (lengthKnown || chunked || status == 204 || status == 304) return false;
+        // HTTP/2 and later frame every body themselves.
+        long version = 0;
+        if (curl_easy_getinfo(easy.get(), CURLINFO_HTTP_VERSION, &version) == CURLE_OK &&
+            version != CURL_HTTP_VERSION_1_0 && version != CURL_HTTP_VERSION_1_1) {
+            return false;
+        }
         char* scheme = nullptr;
         if (curl_easy_getinfo(easy.get(), CURLINFO_SCHEME, &scheme) != CURLE_OK || !scheme) {
             return true;
