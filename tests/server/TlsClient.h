@@ -8,6 +8,7 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -74,6 +75,8 @@ class TlsClient {
 public:
     TlsClient(int port, const std::filesystem::path& caFile, double timeoutSeconds = 5.0)
         : _context(SSL_CTX_new(TLS_client_method()), &SSL_CTX_free), _ssl(nullptr, &SSL_free) {
+        // OpenSSL writes with write(2): a server that closes first must not kill the test.
+        signal(SIGPIPE, SIG_IGN);
         _fd = ConnectLoopback(port, timeoutSeconds);
         if (_fd < 0 || !_context) return;
         SSL_CTX_load_verify_locations(_context.get(), caFile.c_str(), nullptr);
