@@ -102,3 +102,56 @@ TEST_F(IdleEarningsSceneTest, AnAdvertisementWatchedToTheEndCreditsTheBonus) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pause and a return in the same run, with the server's time known.
+class PauseSceneTest : public StartupTest {
+protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        UseServer(server);
+        Start();
+        ASSERT_TRUE(RunUntilGameIsUp());
+        driver.RunFor(20);  // some sales, so the shop has an income to pay from
+    }
+    static zuGame& game() { return *zuGame::Instance(); }
+    static std::string node() {
+        CUtility::CTreeUIRoot* tree = game().uiRoot();
+        return tree && tree->curNode() ? tree->curNode()->gameObject().name() : "";
+    }
+
+    webtest::ServerProcess server;
+};
+
+TEST_F(PauseSceneTest, ReturningFromAPausePaysItsIdleEarningsOnceAndAPauseOverTheDialogNothing) {
+    EXPECT_EQ(node(), "pnGame") << "nothing to pay at the very first start";
+    zuMart& mart = *game().currentMart();
+    mart.RefreshTotalIncomePerMinute();
+    ASSERT_GT(mart.totalIncomePerMinute(), BigInteger(0));
+
+    driver.PauseFor(600);
+    driver.RunFrames(2);
+    ASSERT_EQ(node(), "pnIdleEarn");
+    const std::int64_t away = MobileServicesWrapper::Instance()->pauseSeconds();
+    EXPECT_NEAR(static_cast<double>(away), 600, 1);
+    const BigInteger expected =
+        zuIdleEarning::Compute(
+            mart.totalIncomePerMinute(), away,
+            {game()._idleEarnMaxRate, game()._idleEarnMinRate, game()._idleEarnPowerFactor,
+             MobileServicesWrapper::Instance()->maxIdleTime()})
+            .amount;
+    ASSERT_GT(expected, BigInteger(0));
+
+    // Away again while the dialog is open: that pause pays nothing of its own.
+    driver.PauseFor(300);
+    driver.RunFrames(2);
+    EXPECT_EQ(node(), "pnIdleEarn");
+    ASSERT_TRUE(driver.Click("Canvas/pnIdleEarn/pnWindow/btnClose"));
+    EXPECT_EQ(game().idleEarningsCredited(), expected);
+    EXPECT_EQ(node(), "pnGame");
+    driver.RunFor(2);
+    EXPECT_EQ(game().idleEarningsCredited(), expected);
+}
+
+}  // namespace
