@@ -11,6 +11,7 @@
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "ui/lists/zuUiMenus.h"
 #include "ui/panels/zuFloatingTextTemplate.h"
 #include "ui/panels/zuUiBottomPanel.h"
 #include "ui/panels/zuUiDetailPanel.h"
@@ -173,9 +174,15 @@ Screen Build(const zuGameData& data) {
         p._spGoldJarTimer = goldJar.timer;
         p._lbTotalIncomeGold = totalIncome;
     });
-    kit::BottomStrip("pnBottomBar", game, kBottomBarHeight)
-        ->AddComponent<engine::ui::Image>()
-        ->set_color({0.08f, 0.08f, 0.11f, 1});
+    GameObject* bottomBar = kit::BottomStrip("pnBottomBar", game, kBottomBarHeight);
+    bottomBar->AddComponent<engine::ui::Image>()->set_color({0.08f, 0.08f, 0.11f, 1});
+
+    // The menus and their bar, above the game screen and below its dialogs.
+    zuUiMenus::Counts menuCounts = zuUiMenus::DefaultProducts(
+        static_cast<int>(data.mart.items.size()), static_cast<int>(data.workers.size()));
+    for (const zuWorkerConfig& worker : data.workers)
+        menuCounts.workerRows.push_back(static_cast<int>(worker.items.size()));
+    screen.menus = zuUiMenus::Build(canvasObject, bottomBar, menuCounts);
 
     // The idle earnings dialog.
     GameObject* idle = kit::Fill("pnIdleEarn", canvasObject);

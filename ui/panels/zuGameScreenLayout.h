@@ -11,7 +11,8 @@
 //       pnTexts0, pnTexts1      floating-text layers (sales; critical sales above)
 //       pnTop                   zuUiTopPanel: lbGold, btnDetail
 //       pnBottom                zuUiBottomPanel: lbTotalIncomeGold, btnPurpleJar, btnGoldJar
-//       pnBottomBar             room for the lists' entry points
+//       pnBottomBar             zuUiMenuBar: the menus' buttons
+//     pnMart, pnWorker, pnShop, pnConfig, pnClearData   the menus (ui/lists/zuUiMenus.h)
 //     pnIdleEarn                zuUiIdleEarning (pop-up)
 //     pnExitGame                zuUiExitGame (pop-up): btnConfirm quits, btnCancel goes back
 //     pnDetail                  zuUiDetailPanel (pop-up)
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "platform/math/Vector.h"
+#include "ui/lists/zuUiMenus.h"
 
 struct zuGameData;
 
@@ -65,6 +67,8 @@ struct Screen {
     // One per worker of the data, in the mart's order.
     std::vector<engine::GameObject*> workerSlots;
     std::vector<engine::GameObject*> queueSlots;
+    // The lists' menus and the bar that opens them (ui/lists/zuUiMenus.h).
+    zuUiMenus::Menus menus;
 };
 
 // Builds the screen in the active scene (and an event system when there is none).
