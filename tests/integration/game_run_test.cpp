@@ -85,9 +85,11 @@ TEST_F(GameRunTest, AnAutoplayRunEarnsBuysAndSavesAndTheNextRunStartsFromIt) {
     EXPECT_EQ(Saved("Player/gold"), s1["gold"]);
     EXPECT_EQ(Saved("Player/totalIncome"), s1["totalIncome"]);
 
-    const GameRun second = Play(At(server), 1);
+    // Long enough for the start-up's requests on a busy machine; it only watches.
+    const GameRun second = Play(At(server), 10);
     ASSERT_EQ(second.exitCode, 0) << second.output;
     const auto& s2 = second.summary;
+    ASSERT_GE(s2["gameStartedAt"].get<double>(), 0) << second.output;
     EXPECT_EQ(s2["hiredWorkers"], s1["hiredWorkers"]);
     EXPECT_EQ(s2["incomePerMinute"], s1["incomePerMinute"]) << "the same levels";
     EXPECT_GE(Big(s2["gold"]), Big(s1["gold"]));
@@ -102,7 +104,7 @@ TEST_F(GameRunTest, TwoHoursLaterOnTheServersClockTheIdleEarningsPayTheFormulasA
     }
     ASSERT_EQ(first.exitCode, 0) << first.output;
     webtest::ServerProcess later({"--clock-offset", "7200"});
-    const GameRun second = Play(At(later), 5, {"--autoplay", "--log"});
+    const GameRun second = Play(At(later), 15, {"--autoplay", "--log"});
     ASSERT_EQ(second.exitCode, 0) << second.output;
     const auto& s2 = second.summary;
     ASSERT_TRUE(s2.is_object()) << second.output;
@@ -153,7 +155,7 @@ TEST_F(GameRunTest, WithoutAnAnsweringServerTheShopOpensWithinTheTimeOutsAndPlay
 
 TEST_F(GameRunTest, AScriptedTapperBuysWithinAMinuteAndHiresTheSecondWorkerWithinTenMinutes) {
     webtest::ServerProcess server;
-    const GameRun run = Play(At(server), 900, {"--autoplay"});
+    const GameRun run = Play(At(server), 700, {"--autoplay"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const auto& s = run.summary;
     const double firstPurchase = s["firstPurchaseAt"].get<double>();

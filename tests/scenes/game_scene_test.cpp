@@ -152,3 +152,19 @@ TEST_F(GameSceneTest, ErasingTheDataRunsTheStartUpAgainIntoAFreshShop) {
 }
 
 }  // namespace
+
+namespace {
+
+class CameraWatchTest : public EngineTest {};
+
+TEST_F(CameraWatchTest, WithoutAGameCameraTheInterfaceCameraKeepsItsOwnSize) {
+    auto* ui = engine::GameObject::Create("UICamera")->AddComponent<engine::Camera>();
+    ui->orthographicSize = 3;
+    engine::GameObject::Create("SceneRoot")->AddConfigured<zuSceneGame>([&](zuSceneGame& c) {
+        c._uiCamera = ui;
+    });
+    engine::Engine::RunFrames(3);
+    EXPECT_FLOAT_EQ(ui->orthographicSize, 3);
+}
+
+}  // namespace
