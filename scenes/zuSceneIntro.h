@@ -13,7 +13,11 @@
 //
 // Failures are logged and the start-up goes on with defaults; only a version cut stops it,
 // with the forced-update dialog on screen for good. The rules for unreadable documents are
-// those of StartupDocuments.h.
+// those of StartupDocuments.h; besides, an answer 200 whose body is not a JSON object counts
+// as no answer (logged as "Response 200 - body"), and a server time in the wrong form leaves
+// the server time at -1 while the version the same document names is still compared.
+// While the analytics answer is awaited the headless loop keeps to wall time, as it does for
+// the two requests.
 
 #include <atomic>
 #include <memory>
