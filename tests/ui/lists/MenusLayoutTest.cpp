@@ -1,0 +1,118 @@
+// The menus' navigation and layout on the portrait canvas.
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
+#include "tests/ui/lists/ListsFixture.h"
+#include "ui/lists/zuUiMenuPanel.h"
+#include "ui/panels/zuUiExitGame.h"
+
+TEST_F(ListsTest, MenuButtonsSwitchMenusAndEscapeLeadsBackToTheGameThenTheExit) {
+    CUtility::CTreeUIRoot* tree = screen.tree;
+    Open("btnMart");
+    EXPECT_EQ(tree->curNode(), screen.menus.mart);
+    Open("btnShop");  // from one menu to another: the first closes
+    EXPECT_EQ(tree->curNode(), screen.menus.shop);
+    EXPECT_FALSE(driver.IsShown("Canvas/pnMart"));
+    EXPECT_EQ(tree->historySize(), 1u);
+    Open("btnShop");  // its own button closes it
+    EXPECT_EQ(tree->curNode(), tree->rootNode());
+
+    Open("btnConfig");
+    driver.PressBack();
+    driver.RunFrames(3);
+    EXPECT_EQ(tree->curNode(), tree->rootNode());
+    driver.PressBack();
+    driver.RunFrames(3);
+    EXPECT_EQ(tree->curNode(), screen.exitGame);
+}
+
+TEST_F(ListsTest, ScrollViewsReachTheirLastEntry) {
+    struct Case {
+        const char* button;
+        const char* view;
+        const char* last;
+    };
+    const Case cases[] = {
+        {"btnMart", "Canvas/pnMart/pnBody/svList", "Content/Item4/pnBuy/btnBuy"},
+        {"btnWorker", "Canvas/pnWorker/pnBody/svList", "Content/Worker5/pnHire/btnHire"},
+        {"btnShop", "Canvas/pnShop/pnBody/svList", "Content/Pack8/btnPurchase"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Open(c.button);
+        const std::string last = std::string(c.view) + "/" + c.last;
+        auto* view = driver.FindComponent<engine::ui::ScrollRect>(c.view);
+        ASSERT_NE(view, nullptr);
+        view->set_normalizedPosition({0, 0});  // the bottom end
+        driver.RunFrames(2);
+        const auto rect = driver.ScreenRect(last);
+        const auto area = driver.ScreenRect(c.view);
+        ASSERT_TRUE(rect && area);
+        EXPECT_GE(rect->y, area->y);
+        EXPECT_LE(rect->y + rect->height, area->y + area->height);
+        Open(c.button);  // closed again
+    }
+}
+
+// Every label of the menus holds its longest text: the Korean and English texts of its keys,
+// and amounts of 40 digits in the notation of either language.
+TEST_F(ListsTest, LabelsFitTheirLongestTextsInBothLanguages) {
+    const std::string big = "9999999999999999999999999999999999999999";
+    const BigInteger amount = BigInteger::Parse(big);
+    struct AmountLabel {
+        std::string path;
+        int minDigits;  // 0: BlockUnit() + 1
+        int blocks;
+        const char* suffix;
+    };
+    const std::vector<AmountLabel> amounts = {
+        {At(kMartList, "pnTotalIncome/lbTotalIncome"), 0, 3, "/m"},
+        {At(kMartList, "Item0/pnBuy/lbPrice"), 6, 1, ""},
+        {At(kMartList, "Item0/pnStatus/btnUpgrade/Label"), 6, 1, ""},
+        {At(kWorkerList, "Worker0/pnSellPrice/lbSellPrice"), 6, 1, "/m"},
+        {At(kWorkerList, "Worker0/pnHire/lbHireCost"), 7, 2, ""},
+        {At(kWorkerList, "Worker0/pnStatus/Row0/btnUpgrade/Label"), 6, 1, ""},
+    };
+    for (engine::SystemLanguage language :
+         {engine::SystemLanguage::Korean, engine::SystemLanguage::English}) {
+        UseLanguage(language);
+        for (const AmountLabel& a : amounts) {
+            SCOPED_TRACE(a.path);
+            auto* label = driver.FindComponent<engine::ui::Text>(a.path);
+            ASSERT_NE(label, nullptr);
+            const std::string text =
+                (a.minDigits ? zuUiAmount::Evaluate(amount, a.minDigits, a.blocks)
+                             : zuUiAmount::EvaluateFromUnit(amount, a.blocks)) +
+                a.suffix;
+            const float width =
+                engine::ui::Text::Measure({.text = text, .fontSize = label->fontSize()}).x;
+            EXPECT_LE(width, label->gameObject().rectTransform()->rect().width) << text;
+        }
+    }
+}
+
+// Every label of the menus as the player sees it in the default language, with the lists
+// bound: nothing runs past its rectangle.
+TEST_F(ListsTest, EveryMenuTextFitsItsLabel) {
+    for (const char* button : {"btnMart", "btnWorker", "btnShop", "btnConfig"}) {
+        Open(button);
+        Open(button);
+    }
+    for (const char* menu : {"Canvas/pnMart", "Canvas/pnWorker", "Canvas/pnShop", "Canvas/pnConfig",
+                             "Canvas/pnClearData"}) {
+        engine::GameObject* root = driver.Find(menu);
+        ASSERT_NE(root, nullptr) << menu;
+        std::vector<engine::ui::Text*> labels;
+        root->GetComponentsInChildren(labels, true);
+        for (engine::ui::Text* label : labels) {
+            const float width = label->gameObject().rectTransform()->rect().width;
+            const engine::Vector2 size = engine::ui::Text::Measure(
+                {.text = label->text(), .fontSize = label->fontSize(), .wrapWidth = width});
+            EXPECT_LE(size.y, label->gameObject().rectTransform()->rect().height + 0.5f)
+                << label->gameObject().path() << ": " << label->text();
+        }
+    }
+}
