@@ -5,6 +5,7 @@
 #include "framework/audio/CAudioPlayer.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/ToggleGroup.h"
 #include "ui/shop/zuUiShopLinks.h"
 
 using CUtility::CAudioPlayer;
@@ -38,7 +39,14 @@ void zuUiConfigItemRoot::Initialize() {
     flipTwice(_tgMuteSfx.get());
     if (auto* t = _tgNotificationOn.get()) {
         t->onValueChanged.AddListener(this, [](bool on) { zuUiShopLinks::SetUseNotification(on); });
+        // In a group that keeps one toggle on, switching back off would be refused and leave
+        // the switch on: the flip may switch off, and the other toggle is matched after it.
+        engine::ui::ToggleGroup* group = t->group();
+        const bool allowSwitchOff = group && group->allowSwitchOff;
+        if (group) group->allowSwitchOff = true;
         flipTwice(t);
+        if (group) group->allowSwitchOff = allowSwitchOff;
+        if (auto* off = _tgNotificationOff.get()) off->SetIsOnWithoutNotify(!t->isOn());
     }
     if (auto* s = _sliderBgm.get())
         s->onValueChanged.AddListener(
