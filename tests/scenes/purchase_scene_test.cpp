@@ -103,3 +103,20 @@ TEST_F(PurchaseSceneTest, ACrashBetweenTheGrantsSaveAndTheFinishGrantsNothingMor
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PurchaseSceneTest, AfterErasedDataAndASecondStartUpAPurchaseIsGrantedOnce) {
+    webtest::ServerProcess server;
+    StartAgainst(server);
+    zuGame::Instance()->ClearData();  // the intro runs again, the hub is started again
+    ASSERT_TRUE(driver.RunUntil([] { return intro() != nullptr; }, 5));
+    ASSERT_TRUE(RunUntilGameIsUp());
+    Buy(kGold20);
+    ASSERT_TRUE(driver.RunUntil([this] { return answer.has_value(); }, 20));
+    EXPECT_TRUE(*answer);
+    driver.RunFor(1);
+    EXPECT_EQ(PurchasedGoldJars(), 20);
+}
+
+}  // namespace
