@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/economy/zuMart.h"
 #include "core/economy/zuWorker.h"
 #include "core/economy/zuWorkerSaleLinks.h"
 #include "core/floor/zuCustomerQueue.h"
+#include "framework/runtime/Debug.h"
 #include "platform/object/FindObjects.h"
 #include "platform/render/Camera.h"
 #include "scenes/StartupFixture.h"
@@ -54,6 +56,29 @@ TEST_F(GameSceneTest, AtTheFirstStartTheDataHiresTheFirstWorkerAndTheShopSellsBy
     EXPECT_NE(gold(), "0");
     EXPECT_EQ(driver.ReadText(kGoldLabel).value_or(""), game().player()->status().gold.text())
         << "a small amount shows in full";
+}
+
+// The controller's Init ends within the frame the sequence starts in; what counts is that the
+// flag never turns true before the load.
+TEST_F(GameSceneTest, TheSequenceIsCompleteOnlyOnceTheGameControllerHasLoaded) {
+    CUtility::Debug::SetShowLog(true);
+    LogCapture log;
+    std::ptrdiff_t linesAtComplete = -1;
+    const auto hook = engine::Engine::AddFrameHook(engine::FramePhase::EndOfFrame, [&] {
+        const zuSceneGame* scene = gameScene();
+        if (!scene) return;
+        if (scene->isSequenceComplete() && linesAtComplete < 0)
+            linesAtComplete = static_cast<std::ptrdiff_t>(log.lines.size());
+    });
+    StartGame();
+    engine::Engine::RemoveFrameHook(hook);
+    CUtility::Debug::SetShowLog(false);
+    const auto load = std::find_if(log.lines.begin(), log.lines.end(), [](const std::string& l) {
+        return l.find("zuGame : Load") != std::string::npos;
+    });
+    ASSERT_NE(load, log.lines.end());
+    ASSERT_GE(linesAtComplete, 0);
+    EXPECT_LT(load - log.lines.begin(), linesAtComplete);
 }
 
 TEST_F(GameSceneTest, TappingTheActControlSellsAndTheGoldLabelChanges) {
