@@ -1,9 +1,9 @@
 #pragma once
-// An RGBA picture in floats (sRGB values, blended as they are) with premultiplied alpha, painted by signed-distance shapes.
-// A shape answers its distance (negative inside) at a point; a pixel is covered by
-// clamp(0.5 - distance, 0, 1), which gives one pixel of antialiasing on every edge without
-// supersampling. Drawing code works in design units: SetTransform maps them to pixels, so one
-// drawing serves several picture sizes.
+// An RGBA picture in floats (sRGB values, blended as they are) with premultiplied alpha, painted by
+// signed-distance shapes. A shape answers its distance (negative inside) at a point; a pixel is
+// covered by clamp(0.5 - distance, 0, 1), which gives one pixel of antialiasing on every edge
+// without supersampling. Drawing code works in design units: SetTransform maps them to pixels, so
+// one drawing serves several picture sizes.
 
 #include <algorithm>
 #include <cmath>

@@ -26,8 +26,8 @@ struct Look {
 enum class Held { None, Coin, CoinRaised, Bag, BagOut };
 
 struct Pose {
-    float bob = 0;                    // lift of the upper body
-    float leftLift = 0, rightLift = 0;  // lift of each foot
+    float bob = 0;                        // lift of the upper body
+    float leftLift = 0, rightLift = 0;    // lift of each foot
     float leftSwing = 0, rightSwing = 0;  // arm swing, + forward (the hand rises)
     Held held = Held::None;
     bool grin = false;
@@ -50,7 +50,8 @@ inline void drawSparkle(Canvas& c, float x, float y, float r, Color color) {
 
 inline void drawBag(Canvas& c, float x, float y, float s, Color ink) {
     // A paper shopping bag centred at (x, y), s wide, with a green leaf sticking out.
-    c.Fill(Stroke(Intersect(Circle(x, y - s * 0.5f, s * 0.26f), Rect(x - s, y - s, x + s, y - s * 0.5f)),
+    c.Fill(Stroke(Intersect(Circle(x, y - s * 0.5f, s * 0.26f),
+                            Rect(x - s, y - s, x + s, y - s * 0.5f)),
                   s * 0.07f),
            ink);
     Outlined(c, Ellipse(x + s * 0.18f, y - s * 0.62f, s * 0.12f, s * 0.22f), Hex(0x7BC96F), ink,
@@ -80,8 +81,9 @@ inline void drawHairFront(Canvas& c, const Look& look, float headY) {
         case HairStyle::Bun:
         case HairStyle::Bob: {
             // A cap of hair over the top of the head with a side-swept fringe.
-            const auto top = Subtract(Intersect(Offset(skull, 1.5f), Rect(10, headY - 30, 80, headY - 2)),
-                                      Ellipse(52, headY + 2, 18, 12));
+            const auto top =
+                Subtract(Intersect(Offset(skull, 1.5f), Rect(10, headY - 30, 80, headY - 2)),
+                         Ellipse(52, headY + 2, 18, 12));
             Outlined(c, top, look.hair, ink, kInk);
             break;
         }
@@ -90,8 +92,8 @@ inline void drawHairFront(Canvas& c, const Look& look, float headY) {
             Outlined(c, top, look.hair, ink, kInk);
             for (int i = 0; i < 4; ++i) {
                 const float x = 31 + 9.5f * static_cast<float>(i);
-                Outlined(c, Triangle(x - 6, headY - 6, x + 6, headY - 6, x + 1, headY + 2), look.hair,
-                         ink, kInk * 0.6f);
+                Outlined(c, Triangle(x - 6, headY - 6, x + 6, headY - 6, x + 1, headY + 2),
+                         look.hair, ink, kInk * 0.6f);
             }
             c.Fill(Intersect(Offset(skull, 1.5f), Rect(10, headY - 30, 80, headY - 5)), look.hair);
             break;
@@ -100,12 +102,15 @@ inline void drawHairFront(Canvas& c, const Look& look, float headY) {
         case HairStyle::Visor: {
             const bool visor = look.hairStyle == HairStyle::Visor;
             if (visor) {
-                const auto hair = Intersect(Offset(skull, 1.5f), Rect(10, headY - 30, 80, headY - 6));
+                const auto hair =
+                    Intersect(Offset(skull, 1.5f), Rect(10, headY - 30, 80, headY - 6));
                 Outlined(c, hair, look.hair, ink, kInk);
             }
             const auto crown = Intersect(Offset(skull, 2.5f), Rect(10, headY - 30, 80, headY - 8));
-            if (!visor) Outlined(c, crown, look.capColor, ink, kInk);
-            else Outlined(c, Rect(22, headY - 14, 68, headY - 9), look.capColor, ink, kInk);
+            if (!visor)
+                Outlined(c, crown, look.capColor, ink, kInk);
+            else
+                Outlined(c, Rect(22, headY - 14, 68, headY - 9), look.capColor, ink, kInk);
             // The brim seen from the front: a flat band across the forehead.
             Outlined(c, Ellipse(45, headY - 7, 25, 4.5f), Shade(look.capColor, 0.85f), ink, kInk);
             if (!visor) c.Fill(Circle(45, headY - 24, 2.5f), Shade(look.capColor, 0.8f));
@@ -131,7 +136,8 @@ inline void DrawFigure(Canvas& c, const Look& look, const Pose& pose) {
         const float lift = side == 0 ? pose.leftLift : pose.rightLift;
         const float foot = 138 - lift;
         Outlined(c, Capsule(x, 110 - up, x, foot, 6.5f), look.pants, ink, kInk);
-        Outlined(c, Ellipse(x + (side == 0 ? -2.f : 2.f), foot + 3, 8.5f, 5), look.shoes, ink, kInk);
+        Outlined(c, Ellipse(x + (side == 0 ? -2.f : 2.f), foot + 3, 8.5f, 5), look.shoes, ink,
+                 kInk);
     }
 
     drawHairBack(c, look, headY);
@@ -145,7 +151,8 @@ inline void DrawFigure(Canvas& c, const Look& look, const Pose& pose) {
         c.Fill(Capsule(33, 79 - up, 36, 64 - up, 1.8f), look.apronColor);
         c.Fill(Capsule(57, 79 - up, 54, 64 - up, 1.8f), look.apronColor);
         Outlined(c, apron, look.apronColor, ink, kInk * 0.8f);
-        c.Fill(Stroke(RoundRect(38, 96 - up, 52, 106 - up, 2), 1.4f), Shade(look.apronColor, 0.75f));
+        c.Fill(Stroke(RoundRect(38, 96 - up, 52, 106 - up, 2), 1.4f),
+               Shade(look.apronColor, 0.75f));
     }
     // Collar.
     c.Fill(Triangle(38, 64 - up, 52, 64 - up, 45, 72 - up), Shade(look.shirt, 0.85f));
@@ -157,11 +164,20 @@ inline void DrawFigure(Canvas& c, const Look& look, const Pose& pose) {
     rhy -= pose.rightSwing;
     rhx += pose.rightSwing * 0.35f;
     switch (pose.held) {
-        case Held::None: break;
-        case Held::Coin: rhx = 72, rhy = 84 - up; break;
-        case Held::CoinRaised: rhx = 74, rhy = 70 - up; break;
-        case Held::Bag: lhx = 36, lhy = 92 - up, rhx = 54, rhy = 92 - up; break;
-        case Held::BagOut: rhx = 76, rhy = 76 - up; break;
+        case Held::None:
+            break;
+        case Held::Coin:
+            rhx = 72, rhy = 84 - up;
+            break;
+        case Held::CoinRaised:
+            rhx = 74, rhy = 70 - up;
+            break;
+        case Held::Bag:
+            lhx = 36, lhy = 92 - up, rhx = 54, rhy = 92 - up;
+            break;
+        case Held::BagOut:
+            rhx = 76, rhy = 76 - up;
+            break;
     }
     const float shoulderY = 74 - up;
     Outlined(c, Capsule(28, shoulderY, lhx, lhy, 5.5f), look.shirt, ink, kInk);
@@ -183,18 +199,22 @@ inline void DrawFigure(Canvas& c, const Look& look, const Pose& pose) {
         c.Fill(Intersect(Circle(45, headY + 9, 6.5f), Rect(36, headY + 9, 54, headY + 18)),
                Shade(ink, 1.2f));
     } else {
-        c.Fill(Intersect(Stroke(Circle(45, headY + 6, 6), 2.0f), Rect(36, headY + 8, 54, headY + 16)),
-               ink);
+        c.Fill(
+            Intersect(Stroke(Circle(45, headY + 6, 6), 2.0f), Rect(36, headY + 8, 54, headY + 16)),
+            ink);
     }
 
     // Hands over everything they hold, the item in front of the body.
     switch (pose.held) {
-        case Held::Bag: drawBag(c, 45, 94 - up, 24, ink); break;
+        case Held::Bag:
+            drawBag(c, 45, 94 - up, 24, ink);
+            break;
         case Held::BagOut:
             drawBag(c, 78, 82 - up, 24, ink);
             drawSparkle(c, 84, 56 - up, 6, Hex(0xFFE066));
             break;
-        default: break;
+        default:
+            break;
     }
     Outlined(c, Circle(lhx, lhy, 5.5f), look.skin, ink, kInk);
     Outlined(c, Circle(rhx, rhy, 5.5f), look.skin, ink, kInk);
@@ -271,10 +291,13 @@ inline Look CustomerLook(int index) {
 
 // Workers: the mart's green apron over shirts of their own colour.
 inline Look WorkerLook(int index) {
-    static const std::uint32_t shirts[] = {0xF08A5D, 0x5DA9E9, 0xF2C14E, 0xB084CC, 0xE85D75, 0x4FC1A6};
-    static const std::uint32_t skins[] = {0xFAD7B5, 0xE8B48C, 0xC98E62, 0xF6D2B0, 0xDDA77F, 0xB97F55};
-    static const std::uint32_t hairs[] = {0x5B3A29, 0x2B2B35, 0xE0B457, 0x8C3B2A, 0x3E2A20, 0x9A9AA6};
-    static const HairStyle styles[] = {HairStyle::Visor, HairStyle::Bob, HairStyle::Spiky,
+    static const std::uint32_t shirts[] = {0xF08A5D, 0x5DA9E9, 0xF2C14E,
+                                           0xB084CC, 0xE85D75, 0x4FC1A6};
+    static const std::uint32_t skins[] = {0xFAD7B5, 0xE8B48C, 0xC98E62,
+                                          0xF6D2B0, 0xDDA77F, 0xB97F55};
+    static const std::uint32_t hairs[] = {0x5B3A29, 0x2B2B35, 0xE0B457,
+                                          0x8C3B2A, 0x3E2A20, 0x9A9AA6};
+    static const HairStyle styles[] = {HairStyle::Visor,    HairStyle::Bob,   HairStyle::Spiky,
                                        HairStyle::Ponytail, HairStyle::Short, HairStyle::Bun};
     const int i = index % 6;
     Look look;

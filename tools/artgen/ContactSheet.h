@@ -29,10 +29,12 @@ inline Canvas ContactSheet(const std::vector<Art>& arts, const std::vector<Canva
     const char* decos[] = {"Sprites/Deco/CritBonus/Balloon3", "Sprites/Deco/SpawnBonus/Poster1",
                            "Sprites/Deco/Crit/Clover1", "Sprites/Deco/SellPrice/Sign2"};
     for (int i = 0; i < 4; ++i)
-        if (const Canvas* d = at(decos[i])) floor.Draw(*d, i % 2 == 0 ? 330 : 690, 560 + 80 * (i / 2));
+        if (const Canvas* d = at(decos[i]))
+            floor.Draw(*d, i % 2 == 0 ? 330 : 690, 560 + 80 * (i / 2));
     for (int w = 0; w < 3; ++w) {
         const int x = 60 + 340 * w;
-        const std::string worker = "Sprites/worker" + std::to_string(w) + (w == 1 ? "_sell_1" : "_idle_0");
+        const std::string worker =
+            "Sprites/worker" + std::to_string(w) + (w == 1 ? "_sell_1" : "_idle_0");
         if (const Canvas* s = at(worker)) floor.Draw(*s, x + 45, 860);
         if (const Canvas* s = at("Sprites/counter")) floor.Draw(*s, x, 930);
         for (int k = 0; k < 3; ++k) {
@@ -54,9 +56,10 @@ inline Canvas ContactSheet(const std::vector<Art>& arts, const std::vector<Canva
         for (int ty = 0; ty < cell; ty += 20)
             for (int tx = 0; tx < cell; tx += 20)
                 if ((tx / 20 + ty / 20) % 2 == 0)
-                    sheet.Fill(Rect(static_cast<float>(x0 + tx), static_cast<float>(y0 + ty),
-                                    static_cast<float>(x0 + tx + 20), static_cast<float>(y0 + ty + 20)),
-                               Hex(0xE6E6E6));
+                    sheet.Fill(
+                        Rect(static_cast<float>(x0 + tx), static_cast<float>(y0 + ty),
+                             static_cast<float>(x0 + tx + 20), static_cast<float>(y0 + ty + 20)),
+                        Hex(0xE6E6E6));
         const Canvas& c = drawn[static_cast<std::size_t>(i)];
         const int factor = std::max(1, (std::max(c.width(), c.height()) + cell - 11) / (cell - 10));
         sheet.Draw(c, x0 + (cell - c.width() / factor) / 2, y0 + (cell - c.height() / factor) / 2,

@@ -116,11 +116,10 @@ inline void cloverAt(Canvas& c, float x, float y, float r, Color leaf) {
             return Circle(x + std::cos(a + turn) * r * 0.52f, y + std::sin(a + turn) * r * 0.52f,
                           r * 0.27f);
         };
-        const auto heart = Union(Union(lobe(0.42f), lobe(-0.42f)),
-                                 Triangle(x, y, x + std::cos(a + 0.75f) * r * 0.6f,
-                                          y + std::sin(a + 0.75f) * r * 0.6f,
-                                          x + std::cos(a - 0.75f) * r * 0.6f,
-                                          y + std::sin(a - 0.75f) * r * 0.6f));
+        const auto heart = Union(
+            Union(lobe(0.42f), lobe(-0.42f)),
+            Triangle(x, y, x + std::cos(a + 0.75f) * r * 0.6f, y + std::sin(a + 0.75f) * r * 0.6f,
+                     x + std::cos(a - 0.75f) * r * 0.6f, y + std::sin(a - 0.75f) * r * 0.6f));
         Outlined(c, heart, leaf, kInk, 1.6f);
         c.Fill(Capsule(x, y, x + std::cos(a) * r * 0.45f, y + std::sin(a) * r * 0.45f, 0.7f),
                Shade(leaf, 0.75f));
@@ -177,12 +176,12 @@ inline void Carpet2(Canvas& c) {
 // Every decoration, named as the mart's items name their decoration objects.
 inline std::vector<Decoration> Decorations() {
     using namespace deco;
-    return {{"Deco/SellPrice/Sign1", Sign1},     {"Deco/SellPrice/Sign2", Sign2},
-            {"Deco/SellPrice/Sign3", Sign3},     {"Deco/SellPrice/Sign4", Sign4},
-            {"Deco/CritBonus/Balloon1", Balloon1}, {"Deco/CritBonus/Balloon2", Balloon2},
-            {"Deco/CritBonus/Balloon3", Balloon3}, {"Deco/SpawnBonus/Poster1", Poster1},
-            {"Deco/SpawnBonus/Poster2", Poster2}, {"Deco/Crit/Clover1", Clover1},
-            {"Deco/Crit/Clover2", Clover2},       {"Deco/Crit/Clover3", Clover3},
+    return {{"Deco/SellPrice/Sign1", Sign1},        {"Deco/SellPrice/Sign2", Sign2},
+            {"Deco/SellPrice/Sign3", Sign3},        {"Deco/SellPrice/Sign4", Sign4},
+            {"Deco/CritBonus/Balloon1", Balloon1},  {"Deco/CritBonus/Balloon2", Balloon2},
+            {"Deco/CritBonus/Balloon3", Balloon3},  {"Deco/SpawnBonus/Poster1", Poster1},
+            {"Deco/SpawnBonus/Poster2", Poster2},   {"Deco/Crit/Clover1", Clover1},
+            {"Deco/Crit/Clover2", Clover2},         {"Deco/Crit/Clover3", Clover3},
             {"Deco/Acceleration/Carpet1", Carpet1}, {"Deco/Acceleration/Carpet2", Carpet2}};
 }
 

@@ -12,7 +12,8 @@ namespace fx {
 inline const Color kInk = Hex(0x3A2E39);
 
 // A glass jar (design 160) holding candies of the given colours under a lid.
-inline void jar(Canvas& c, Color lid, const Color* fills, int fillCount, bool coins, std::uint32_t seed) {
+inline void jar(Canvas& c, Color lid, const Color* fills, int fillCount, bool coins,
+                std::uint32_t seed) {
     const auto body = RoundRect(28, 46, 132, 150, 30);
     c.Fill(Ellipse(80, 151, 50, 7), WithAlpha(kInk, 0.2f));
     Outlined(c, body, Hex(0xE8F6FA, 0.9f), kInk, 4);
@@ -27,7 +28,8 @@ inline void jar(Canvas& c, Color lid, const Color* fills, int fillCount, bool co
         } else {
             c.Fill(Intersect(Circle(x, y, r), inside), Shade(color, 0.8f));
             c.Fill(Intersect(Circle(x - 1.5f, y - 1.5f, r - 2.5f), inside), color);
-            c.Fill(Intersect(Circle(x - r * 0.4f, y - r * 0.4f, r * 0.22f), inside), Color{1, 1, 1, 0.7f});
+            c.Fill(Intersect(Circle(x - r * 0.4f, y - r * 0.4f, r * 0.22f), inside),
+                   Color{1, 1, 1, 0.7f});
         }
     }
     // Glass shine over the contents.
@@ -92,7 +94,7 @@ inline void DrawPanel(Canvas& c) {
 
 inline void DrawButton(Canvas& c) {
     c.Fill(RoundRect(0, 0, 96, 96, 24), Hex(0xB9BDC7));
-    c.Fill(RoundRect(0, 0, 96, 86, 24), Hex(0xFFFFFF));
+    c.Fill(RoundRect(0, 0, 96, 88, 24), Hex(0xFFFFFF));  // corners stay inside the slices
     c.Fill(RoundRect(10, 8, 86, 22, 7), Color{1, 1, 1, 0.6f});
 }
 
@@ -112,7 +114,6 @@ inline void DrawAppIcon(Canvas& c) {
     for (int i = 0; i < 6; ++i) {
         const float x0 = 34 + 31.33f * static_cast<float>(i);
         const Color stripe = i % 2 == 0 ? Hex(0xE85D75) : Hex(0xFFFFFF);
-        c.Fill(Intersect(awning, Rect(x0, 50, x0 + 31.34f, 110)), stripe);
         Outlined(c, Circle(x0 + 15.67f, 106, 15.67f), stripe, ink, 5);
     }
     c.Fill(Intersect(awning, Rect(30, 50, 226, 106)), [](float x, float) {

@@ -31,8 +31,7 @@ inline Box Grow(Box b, float by) {
     return {b.x0 - by, b.y0 - by, b.x1 + by, b.y1 + by};
 }
 inline Box Join(Box a, Box b) {
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
-            std::max(a.y1, b.y1)};
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
 inline auto Circle(float cx, float cy, float r) {
@@ -56,15 +55,14 @@ inline auto Rect(float x0, float y0, float x1, float y1) {
 
 // A segment from a to b thickened by r (limbs, handles, strokes).
 inline auto Capsule(float ax, float ay, float bx, float by, float r) {
-    return MakeShape({std::min(ax, bx) - r, std::min(ay, by) - r, std::max(ax, bx) + r,
-                      std::max(ay, by) + r},
-                     [=](float x, float y) {
-                         const float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
-                         const float len2 = dx * dx + dy * dy;
-                         const float t =
-                             len2 > 0 ? std::clamp((px * dx + py * dy) / len2, 0.0f, 1.0f) : 0;
-                         return std::hypot(px - dx * t, py - dy * t) - r;
-                     });
+    return MakeShape(
+        {std::min(ax, bx) - r, std::min(ay, by) - r, std::max(ax, bx) + r, std::max(ay, by) + r},
+        [=](float x, float y) {
+            const float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
+            const float len2 = dx * dx + dy * dy;
+            const float t = len2 > 0 ? std::clamp((px * dx + py * dy) / len2, 0.0f, 1.0f) : 0;
+            return std::hypot(px - dx * t, py - dy * t) - r;
+        });
 }
 
 // An ellipse; the distance is scaled from the unit circle's, close enough near the edge.
@@ -123,7 +121,8 @@ inline auto Star(float cx, float cy, float inner, float outer, int points, float
         const float vx = inner * std::cos(step), vy = inner * std::sin(step);
         const float px = r * std::cos(step - a), py = r * std::sin(step - a);
         const float ex = vx - tx, ey = vy - ty;
-        const float t = std::clamp(((px - tx) * ex + (py - ty) * ey) / (ex * ex + ey * ey), 0.f, 1.f);
+        const float t =
+            std::clamp(((px - tx) * ex + (py - ty) * ey) / (ex * ex + ey * ey), 0.f, 1.f);
         const float d = std::hypot(px - tx - ex * t, py - ty - ey * t);
         const float side = (px - tx) * ey - (py - ty) * ex;
         return side < 0 ? -d : d;
@@ -167,8 +166,9 @@ auto Move(A a, float dx, float dy) {
 template <class A>
 auto Rotate(A a, float cx, float cy, float angle) {
     const Box b = a.box();
-    const float reach = std::max({std::hypot(b.x0 - cx, b.y0 - cy), std::hypot(b.x1 - cx, b.y0 - cy),
-                                  std::hypot(b.x0 - cx, b.y1 - cy), std::hypot(b.x1 - cx, b.y1 - cy)});
+    const float reach =
+        std::max({std::hypot(b.x0 - cx, b.y0 - cy), std::hypot(b.x1 - cx, b.y0 - cy),
+                  std::hypot(b.x0 - cx, b.y1 - cy), std::hypot(b.x1 - cx, b.y1 - cy)});
     const float c = std::cos(angle), s = std::sin(angle);
     return MakeShape(Box{cx - reach, cy - reach, cx + reach, cy + reach}, [=](float x, float y) {
         const float dx = x - cx, dy = y - cy;
@@ -179,7 +179,9 @@ auto Rotate(A a, float cx, float cy, float angle) {
 // Paints.
 // A vertical gradient from `top` at y0 to `bottom` at y1.
 inline auto VerticalGradient(Color top, Color bottom, float y0, float y1) {
-    return [=](float, float y) { return Mix(top, bottom, std::clamp((y - y0) / (y1 - y0), 0.f, 1.f)); };
+    return [=](float, float y) {
+        return Mix(top, bottom, std::clamp((y - y0) / (y1 - y0), 0.f, 1.f));
+    };
 }
 
 // A shape drawn with an outline: the outline colour grown by `ink` first, then the fill.

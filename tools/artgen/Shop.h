@@ -32,11 +32,12 @@ inline float drawProduct(Canvas& c, Dice& dice, float x, float y) {
         }
         case 1: {  // a bottle
             const float w = dice.Range(26, 34), h = dice.Range(80, 104);
-            Outlined(c, RoundRect(x + w * 0.34f, y - h, x + w * 0.66f, y - h * 0.6f, 3), Shade(body, 0.8f),
-                     kShopInk, ink);
+            Outlined(c, RoundRect(x + w * 0.34f, y - h, x + w * 0.66f, y - h * 0.6f, 3),
+                     Shade(body, 0.8f), kShopInk, ink);
             Outlined(c, RoundRect(x, y - h * 0.68f, x + w, y, w * 0.3f), body, kShopInk, ink);
             c.Fill(Rect(x + 2, y - h * 0.42f, x + w - 2, y - h * 0.2f), Shade(label, 1.4f));
-            c.Fill(Capsule(x + w * 0.25f, y - h * 0.6f, x + w * 0.25f, y - h * 0.48f, 2), Color{1, 1, 1, 0.6f});
+            c.Fill(Capsule(x + w * 0.25f, y - h * 0.6f, x + w * 0.25f, y - h * 0.48f, 2),
+                   Color{1, 1, 1, 0.6f});
             return w;
         }
         case 2: {  // a can
@@ -50,8 +51,8 @@ inline float drawProduct(Canvas& c, Dice& dice, float x, float y) {
         default: {  // a jar with a lid
             const float w = dice.Range(40, 50), h = dice.Range(50, 62);
             Outlined(c, RoundRect(x, y - h + 10, x + w, y, 12), Shade(body, 1.25f), kShopInk, ink);
-            Outlined(c, RoundRect(x + 4, y - h, x + w - 4, y - h + 12, 3), Shade(label, 0.85f), kShopInk,
-                     ink);
+            Outlined(c, RoundRect(x + 4, y - h, x + w - 4, y - h + 12, 3), Shade(label, 0.85f),
+                     kShopInk, ink);
             c.Fill(Circle(x + w / 2, y - h / 2 + 8, w * 0.2f), body);
             return w;
         }
@@ -99,11 +100,14 @@ inline void DrawShopBackground(Canvas& c) {
     for (int leaf = 0; leaf < 2; ++leaf) {
         const float x0 = leaf == 0 ? 436 : 546, x1 = x0 + 98;
         c.Fill(RoundRect(x0, 268, x1, 700, 8), VerticalGradient(Hex(0xD6F1F8), glass, 268, 700));
-        c.Fill(Intersect(Quad(x0 + 14, 700, x0 + 40, 700, x1, 420, x1, 360), RoundRect(x0, 268, x1, 700, 8)),
+        c.Fill(Intersect(Quad(x0 + 14, 700, x0 + 40, 700, x1, 420, x1, 360),
+                         RoundRect(x0, 268, x1, 700, 8)),
                Color{1, 1, 1, 0.45f});
-        c.Fill(Intersect(Quad(x0, 380, x0, 330, x1 - 20, 268, x1, 268), RoundRect(x0, 268, x1, 700, 8)),
+        c.Fill(Intersect(Quad(x0, 380, x0, 330, x1 - 20, 268, x1, 268),
+                         RoundRect(x0, 268, x1, 700, 8)),
                Color{1, 1, 1, 0.35f});
-        Outlined(c, RoundRect(leaf == 0 ? x1 - 14 : x0 + 6, 450, leaf == 0 ? x1 - 6 : x0 + 14, 520, 4),
+        Outlined(c,
+                 RoundRect(leaf == 0 ? x1 - 14 : x0 + 6, 450, leaf == 0 ? x1 - 6 : x0 + 14, 520, 4),
                  Hex(0xF2C14E), kShopInk, 2);
     }
     // An open sign hung on the door.
@@ -117,7 +121,8 @@ inline void DrawShopBackground(Canvas& c) {
     Outlined(c, Circle(540, 150, 52), Hex(0xFFFBF2), kShopInk, 5);
     for (int i = 0; i < 12; ++i) {
         const float a = static_cast<float>(i) * kPi / 6;
-        c.Fill(Circle(540 + 40 * std::cos(a), 150 + 40 * std::sin(a), i % 3 == 0 ? 4.f : 2.5f), kShopInk);
+        c.Fill(Circle(540 + 40 * std::cos(a), 150 + 40 * std::sin(a), i % 3 == 0 ? 4.f : 2.5f),
+               kShopInk);
     }
     c.Fill(Capsule(540, 150, 540, 118, 3.5f), kShopInk);
     c.Fill(Capsule(540, 150, 562, 160, 3.5f), kShopInk);
@@ -129,17 +134,21 @@ inline void DrawShopBackground(Canvas& c) {
 
     // Floor: checked tiles with grout, shadowed under the wall.
     const float tile = 135;
+    c.Fill(Rect(0, floorTop, W, 1920), Hex(0xD4C3A7));  // grout
     for (int row = 0; row * tile < 1920 - floorTop; ++row) {
         for (int col = 0; col < 8; ++col) {
-            const float x = static_cast<float>(col) * tile, y = floorTop + static_cast<float>(row) * tile;
+            const float x = static_cast<float>(col) * tile,
+                        y = floorTop + static_cast<float>(row) * tile;
             const Color tone = (row + col) % 2 == 0 ? Hex(0xF3E8D6) : Hex(0xE4D5BD);
             c.Fill(RoundRect(x + 2, y + 2, x + tile - 2, y + tile - 2, 6), tone);
             c.Fill(RoundRect(x + 12, y + 12, x + 34, y + 20, 4), Color{1, 1, 1, 0.35f});
         }
     }
     c.Fill(Rect(0, floorTop, W, floorTop + 80),
-           VerticalGradient(WithAlpha(kShopInk, 0.16f), WithAlpha(kShopInk, 0), floorTop, floorTop + 80));
-    Outlined(c, RoundRect(420, floorTop + 6, 660, floorTop + 76, 12), Hex(0xC95C4F), kShopInk, 2.5f);
+           VerticalGradient(WithAlpha(kShopInk, 0.16f), WithAlpha(kShopInk, 0), floorTop,
+                            floorTop + 80));
+    Outlined(c, RoundRect(420, floorTop + 6, 660, floorTop + 76, 12), Hex(0xC95C4F), kShopInk,
+             2.5f);
     c.Fill(Stroke(RoundRect(434, floorTop + 18, 646, floorTop + 64, 8), 4), Hex(0xF2C14E));
 }
 

@@ -44,8 +44,7 @@ int main(int argc, char** argv) {
             }
             drawn.push_back(std::move(canvas));
         }
-        if (!sheet.empty() &&
-            !artgen::WritePng(sheet, artgen::ContactSheet(arts, drawn), &error)) {
+        if (!sheet.empty() && !artgen::WritePng(sheet, artgen::ContactSheet(arts, drawn), &error)) {
             std::fprintf(stderr, "artgen: %s\n", error.c_str());
             return 1;
         }
