@@ -91,8 +91,10 @@ public:
     }
 
     // Another canvas over this one at a pixel position, each of its pixels covering
-    // `factor` x `factor` of its own (a box filter; factor 1 copies).
-    void Draw(const Canvas& source, int atX, int atY, int factor = 1) {
+    // `factor` x `factor` of its own (a box filter; factor 1 copies), its colours multiplied
+    // by `tint` as a sprite renderer's colour would.
+    void Draw(const Canvas& source, int atX, int atY, int factor = 1, Color tint = {1, 1, 1, 1}) {
+        const float mul[4] = {tint.r * tint.a, tint.g * tint.a, tint.b * tint.a, tint.a};
         const int w = source.width() / factor, h = source.height() / factor;
         const float n = static_cast<float>(factor * factor);
         for (int y = 0; y < h; ++y) {
@@ -104,7 +106,7 @@ public:
                     for (int sx = 0; sx < factor; ++sx) {
                         const float* s = source.pixel(x * factor + sx, y * factor + sy);
                         for (int k = 0; k < 4; ++k)
-                            sum[k] += s[k];
+                            sum[k] += s[k] * mul[k];
                     }
                 }
                 float* p = &_pixels[(static_cast<std::size_t>(ty) * _width + tx) * 4];

@@ -40,7 +40,10 @@ inline Canvas ContactSheet(const std::vector<Art>& arts, const std::vector<Canva
         for (int k = 0; k < 3; ++k) {
             const std::string customer = "Sprites/customer_" + std::to_string((w + k) % 4) +
                                          (k == 0 ? "_pay_1" : "_walk_" + std::to_string(k));
-            if (const Canvas* s = at(customer)) floor.Draw(*s, x + 55, 1080 + 170 * k);
+            // Shown with the tints the game's customer data gives them.
+            const Color tints[] = {Hex(0xF4C27A), Hex(0x8FC7F2), Hex(0xB5E39A), Hex(0xE9A3C9)};
+            if (const Canvas* s = at(customer))
+                floor.Draw(*s, x + 55, 1080 + 170 * k, 1, tints[(w + k) % 4]);
         }
     }
 
