@@ -123,6 +123,21 @@ std::vector<Figure> FiguresOfTheGameData() {
     return figures;
 }
 
+// Every figure the generator drew (a name with idle frames), from the build's list of names.
+std::vector<Figure> FiguresOfTheBuild() {
+    std::set<std::string> names;
+    for (const std::string& line :
+         Split(ReadFile(fs::path(IDLEMART_BINARY_DIR) / "tools" / "artgen-pictures.txt"), '\n'))
+        names.insert(line);
+    std::vector<Figure> figures;
+    for (const std::string& name : names) {
+        if (!names.count(name + "_idle_0")) continue;
+        const bool customer = names.count(name + "_pay_0") > 0;
+        figures.push_back({name, customer ? "pay" : "sell", 0, 0, customer});
+    }
+    return figures;
+}
+
 bool HaveGameData() {
     return fs::exists(kGameData / "customers.csv") && fs::exists(kGameData / "workers.csv") &&
            fs::exists(kGameData / "mart_items.csv");
@@ -208,8 +223,9 @@ TEST(GeneratedArt, IconsAndSharedPicturesDecode) {
 // The game shows a figure standing on its pivot at the bottom centre, so the feet must touch
 // the bottom rows and the figure must be centred; and every frame of a clip must move.
 TEST(GeneratedArt, FiguresStandOnTheirPivotAndTheirFramesMove) {
-    if (!HaveGameData()) GTEST_SKIP() << "no game data files in " << kGameData;
-    for (const Figure& f : FiguresOfTheGameData()) {
+    const auto figures = FiguresOfTheBuild();
+    ASSERT_EQ(figures.size(), 10u);  // four customers, six workers
+    for (const Figure& f : figures) {
         std::vector<std::shared_ptr<Texture>> frames;
         for (const std::string& name : FrameNames(f.base, f.action))
             frames.push_back(LoadPicture(name));
@@ -244,8 +260,9 @@ TEST(GeneratedArt, FiguresStandOnTheirPivotAndTheirFramesMove) {
 // A tint multiplies the picture's colours: customers are drawn in near-greys so the tint
 // decides their colour, while workers wear colours of their own.
 TEST(GeneratedArt, CustomersAreLightGreysForTheTintWorkersAreColoured) {
-    if (!HaveGameData()) GTEST_SKIP() << "no game data files in " << kGameData;
-    for (const Figure& f : FiguresOfTheGameData()) {
+    const auto figures = FiguresOfTheBuild();
+    ASSERT_EQ(figures.size(), 10u);  // four customers, six workers
+    for (const Figure& f : figures) {
         auto t = LoadPicture(f.base);
         ASSERT_TRUE(t);
         double saturation = 0, lightness = 0;
