@@ -15,6 +15,7 @@
 #include "core/economy/zuMart.h"
 #include "core/economy/zuPlayerStatus.h"
 #include "core/economy/zuWorker.h"
+#include "framework/text/TextTranslator.h"
 #include "platform/app/SystemLanguage.h"
 #include "platform/pool/Pools.h"
 #include "platform/save/PlayerPrefs.h"
@@ -36,7 +37,9 @@ protected:
         UiTest::SetUp();
         engine::PlayerPrefs::Close();  // a fresh store in memory
         engine::Pools::Clear();
-        UseLanguage(engine::SystemLanguage::Korean);
+        UseLanguage(language());
+        translatorBefore = CUtility::TextTranslator::sCurrentLanguage();
+        CUtility::TextTranslator::SetCurrentLanguage(language());
         zuGame::SetServices(std::make_shared<zuLocalGameServices>(21600));
         zuUiShopLinks::Wire({});  // no hub: nothing offered
         game = engine::GameObject::Create("Game")->AddConfigured<zuGame>([](zuGame& g) {
@@ -60,14 +63,17 @@ protected:
         zuUiShopLinks::Unwire();
         zuGame::SetServices(nullptr);
         engine::Pools::Clear();
-        language.reset();
+        languageOverride.reset();
+        CUtility::TextTranslator::SetCurrentLanguage(translatorBefore);
         BigNumberUtility::ResetPostfixes();
         engine::PlayerPrefs::Close();
         UiTest::TearDown();
     }
+    // The device language the screen is built in; Korean unless a test says otherwise.
+    virtual engine::SystemLanguage language() const { return engine::SystemLanguage::Korean; }
     void UseLanguage(engine::SystemLanguage l) {
-        language.reset();
-        language = std::make_unique<engine::SystemLanguageOverride>(l);
+        languageOverride.reset();
+        languageOverride = std::make_unique<engine::SystemLanguageOverride>(l);
         BigNumberUtility::ResetPostfixes();
     }
     // Opens a menu through its button in the bottom bar.
@@ -84,7 +90,8 @@ protected:
     }
     zuPlayerStatus& wallet() { return game->player()->status(); }
 
-    std::unique_ptr<engine::SystemLanguageOverride> language;
+    std::unique_ptr<engine::SystemLanguageOverride> languageOverride;
+    engine::SystemLanguage translatorBefore = engine::SystemLanguage::Korean;
     zuGame* game = nullptr;
     zuMart* mart = nullptr;
     zuGameScreenLayout::Screen screen;

@@ -1,5 +1,6 @@
 // The menus' navigation and layout on the portrait canvas.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,9 +95,33 @@ TEST_F(ListsTest, LabelsFitTheirLongestTextsInBothLanguages) {
     }
 }
 
-// Every label of the menus as the player sees it in the default language, with the lists
-// bound: nothing runs past its rectangle.
-TEST_F(ListsTest, EveryMenuTextFitsItsLabel) {
+// Every label of the menus as the player sees it in Korean and in English, with the lists
+// bound (names, summaries, effects, prices): nothing runs past its rectangle.
+class MenuTextsTest : public ListsTest,
+                      public ::testing::WithParamInterface<engine::SystemLanguage> {
+protected:
+    engine::SystemLanguage language() const override { return GetParam(); }
+};
+INSTANTIATE_TEST_SUITE_P(Languages, MenuTextsTest,
+                         ::testing::Values(engine::SystemLanguage::Korean,
+                                           engine::SystemLanguage::English));
+
+TEST_P(MenuTextsTest, EveryMenuTextFitsItsLabel) {
+    // Every upgrade at a high level, so the effect texts are at their longest.
+    for (auto& item : mart->status()._items)
+        item.level.set(static_cast<std::int16_t>(item.maxLevel));
+    for (const auto& worker : mart->workers()) {
+        worker->set_isHired(true);
+        for (auto& item : worker->status()._items)
+            item.level.set(static_cast<std::int16_t>(item.maxLevel));
+    }
+    // The store's texts: each product's description from the language files, a long price.
+    zuUiShopLinks::Hooks store;
+    store.getProduct = [](std::string_view id) -> std::optional<engine::StoreProduct> {
+        const std::string key = "product_" + std::string(id) + "_description";
+        return engine::StoreProduct{std::string(id), "", zuUiAmount::Text(key), "₩999,999"};
+    };
+    zuUiShopLinks::Wire(store);
     for (const char* button : {"btnMart", "btnWorker", "btnShop", "btnConfig"}) {
         Open(button);
         Open(button);
