@@ -274,4 +274,43 @@ TEST_F(MenusPlayTest, SavingThenLoadingTwiceDoesNotPayTheIdleEarningsAgain) {
     }
 }
 
+// The shop's ad entry pays the idle earnings of the advertisement's own pause, once, and not
+// the hours of an earlier pause; it grants its free jar on a finished showing.
+TEST_F(MenusPlayTest, TheAdEntryPaysTheAdvertisementsOwnPauseOnce) {
+    webtest::ServerProcess server;
+    engine::Settings::Set("ads.seconds", "30");
+    UseServer(server);
+    engine::Settings::Set("store.token_secret_file", server.secretFile.string());
+    Start();
+    ASSERT_TRUE(RunUntilGameIsUp());
+    mart().status()._items[0].level.set(200);  // an income worth counting in half a minute
+    driver.RunFor(2);
+    driver.PauseFor(7200);
+    driver.RunFrames(5);
+    ASSERT_EQ(node(), "pnIdleEarn");
+    Press("Canvas/pnIdleEarn/pnWindow/btnClose");
+    ASSERT_EQ(node(), "pnGame");
+
+    Press(std::string(kBar) + "btnShop");
+    driver.RunFor(1);  // an advertisement loads
+    const BigInteger credited = game().idleEarningsCredited();
+    const int freeJars = wallet().goldJar.freeAmount();
+    Press(std::string(kShop) + "AdGoldJar/btnView");
+    EXPECT_EQ(zuGame::idleEarnType(), 2);
+    ASSERT_TRUE(driver.RunUntil([&] { return zuGame::idleEarnType() == 1; }, 60));
+    EXPECT_EQ(wallet().goldJar.freeAmount(), freeJars + 1);
+    const std::int64_t away = MobileServicesWrapper::Instance()->pauseSeconds();
+    EXPECT_NEAR(static_cast<double>(away), 30, 2);
+    mart().RefreshTotalIncomePerMinute();
+    const BigInteger amount =
+        zuIdleEarning::Compute(
+            mart().totalIncomePerMinute(), away,
+            {game()._idleEarnMaxRate, game()._idleEarnMinRate, game()._idleEarnPowerFactor,
+             MobileServicesWrapper::Instance()->maxIdleTime()})
+            .amount;
+    ASSERT_GT(amount, BigInteger(0));
+    EXPECT_EQ(game().idleEarningsCredited() - credited, amount);
+    EXPECT_EQ(node(), "pnShop");  // paid at once, without the dialog
+}
+
 }  // namespace

@@ -18,8 +18,11 @@ void zuUiAdItem::ViewRewardAd() {
     CUtility::Debug::LogFormat("{0} : {1}", kTypeName, "void ViewRewardAd()");
     if (!zuUiShopLinks::IsAdReady()) return;
     zuGame::set_idleEarnType(2);
+    // The advertisement pauses the application; the return from that pause may already have
+    // paid its idle earnings (at once, type 2). Paying them again here would pay the pause twice.
+    const BigInteger creditedBefore = credited();
     const engine::Ref<zuUiAdItem> self(this);
-    zuUiShopLinks::ShowAd([self](zuUiShopLinks::AdResult result) {
+    zuUiShopLinks::ShowAd([self, creditedBefore](zuUiShopLinks::AdResult result) {
         if (zuUiAdItem* item = self.get()) {
             switch (result) {
                 case zuUiShopLinks::AdResult::Finished:
@@ -33,8 +36,13 @@ void zuUiAdItem::ViewRewardAd() {
                     break;
             }
         }
-        // The pause the advertisement caused is paid at once, whether or not the entry lives.
-        if (zuGame::isCreated()) zuGame::Instance()->GetIdleEarning(true);
+        // The pause the advertisement caused is paid once, whether or not the entry lives.
+        if (zuGame::isCreated() && credited() == creditedBefore)
+            zuGame::Instance()->GetIdleEarning(true);
         zuGame::set_idleEarnType(1);
     });
+}
+
+BigInteger zuUiAdItem::credited() {
+    return zuGame::isCreated() ? zuGame::Instance()->idleEarningsCredited() : BigInteger(0);
 }
