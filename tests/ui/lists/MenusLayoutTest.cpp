@@ -6,6 +6,7 @@
 
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "support/AllocationCounter.h"
 #include "tests/ui/lists/ListsFixture.h"
 #include "ui/lists/zuUiMenuPanel.h"
 #include "ui/panels/zuUiExitGame.h"
@@ -139,5 +140,17 @@ TEST_P(MenuTextsTest, EveryMenuTextFitsItsLabel) {
             EXPECT_LE(size.y, label->gameObject().rectTransform()->rect().height + 0.5f)
                 << label->gameObject().path() << ": " << label->text();
         }
+    }
+}
+
+TEST_F(ListsTest, IdleFramesWithAMenuOpenAllocateNothing) {
+    for (const char* button : {"btnMart", "btnWorker", "btnShop", "btnConfig"}) {
+        SCOPED_TRACE(button);
+        Open(button);
+        driver.RunFrames(10);
+        testsupport::AllocationWatch watch;
+        driver.RunFrames(120);
+        EXPECT_EQ(watch.count(), 0);
+        Open(button);
     }
 }
