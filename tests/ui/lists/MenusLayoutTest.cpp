@@ -1,9 +1,11 @@
 // The menus' navigation and layout on the portrait canvas.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "support/AllocationCounter.h"
@@ -152,5 +154,65 @@ TEST_F(ListsTest, IdleFramesWithAMenuOpenAllocateNothing) {
         driver.RunFrames(120);
         EXPECT_EQ(watch.count(), 0);
         Open(button);
+    }
+}
+
+namespace {
+
+// The controls a player reads or presses inside root: buttons, and labels that are not a
+// button's own.
+void CollectControls(engine::GameObject* root, std::vector<engine::GameObject*>& out) {
+    if (!root->activeInHierarchy()) return;
+    const bool button = root->GetComponent<engine::ui::Button>() != nullptr;
+    const bool label = root->GetComponent<engine::ui::Text>() != nullptr;
+    if (button || label) {
+        out.push_back(root);
+        if (button) return;
+    }
+    for (const auto& child : root->children())
+        CollectControls(child.get(), out);
+}
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    const float x = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const float y = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return x > 0.5f && y > 0.5f;
+}
+
+}  // namespace
+
+// Within each menu, with every entry in the state it shows most (bought items, hired
+// workers), no two controls cover each other; the menus leave the top and bottom panels and
+// the bar in sight.
+TEST_F(ListsTest, NothingOverlapsInTheMenus) {
+    for (auto& item : mart->status()._items)
+        item.level.set(1);
+    for (const auto& worker : mart->workers())
+        worker->set_isHired(true);
+    struct Menu {
+        const char* button;
+        const char* path;
+    };
+    for (const Menu& m : {Menu{"btnMart", "Canvas/pnMart"}, Menu{"btnWorker", "Canvas/pnWorker"},
+                          Menu{"btnShop", "Canvas/pnShop"}, Menu{"btnConfig", "Canvas/pnConfig"}}) {
+        SCOPED_TRACE(m.button);
+        Open(m.button);
+        std::vector<engine::GameObject*> controls;
+        CollectControls(driver.Find(m.path), controls);
+        ASSERT_GT(controls.size(), 3u);
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                const auto a = driver.ScreenRect(controls[i]->path());
+                const auto b = driver.ScreenRect(controls[j]->path());
+                ASSERT_TRUE(a && b);
+                EXPECT_FALSE(Overlap(*a, *b))
+                    << controls[i]->path() << " / " << controls[j]->path();
+            }
+        }
+        const auto menu = driver.ScreenRect(m.path);
+        for (const char* hud :
+             {"Canvas/pnGame/pnTop", "Canvas/pnGame/pnBottom", "Canvas/pnGame/pnBottomBar"})
+            EXPECT_FALSE(Overlap(*menu, *driver.ScreenRect(hud))) << hud;
+        Open(m.button);
     }
 }
