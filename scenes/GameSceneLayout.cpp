@@ -9,6 +9,7 @@
 #include "core/economy/zuMart.h"
 #include "core/economy/zuWorker.h"
 #include "core/floor/zuActorTemplates.h"
+#include "core/floor/zuArt.h"
 #include "core/floor/zuCustomerManager.h"
 #include "core/floor/zuCustomerQueue.h"
 #include "platform/anim/Animator.h"
@@ -73,7 +74,8 @@ void buildDecorations(zuMart& mart, GameObject* floor) {
             object->rectTransform()->setAnchoredPosition(
                 {x, 40.0f + 90.0f * static_cast<float>(row)});
             auto* image = object->AddComponent<engine::ui::Image>();
-            image->set_color(kDecorationColor);
+            image->set_color(kDecorationColor);  // stays when the picture is missing
+            zuArt::ShowOn(*image, zuArt::DecorationPath(name), kDecorationSize);
             image->raycastTarget = false;  // taps go to the act control beneath
             object->SetActive(false);
             item.pnObjects.emplace_back(object);
@@ -89,10 +91,8 @@ zuWorker* buildWorker(const zuGameData& data, const zuWorkerConfig& config, Game
         q._space = data.queue.space;
         q._maxAmount = data.queue.maxAmount;
     });
-    GameObject* picture = GameObject::CreateUI("Sprite", slot);
-    picture->AddComponent<engine::SpriteRenderer>();
-    slot->AddComponent<engine::Animator>()->set_controller(
-        zuActorTemplates::Controller(config.name, kWorkerActionSeconds));
+    zuActorTemplates::Dress(slot, config.name, zuActorTemplates::WorkerFrames(config),
+                            kWorkerActionSeconds);
     // Hired at the very first start when the data says so; the load reads the saved flag.
     slot->SetActive(config.hiredAtStart);
     return slot->AddConfigured<zuWorker>([&](zuWorker& w) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/floor/zuActorTemplates.h"
 #include "core/floor/zuCustomerManager.h"
 #include "core/floor/zuFloorLinks.h"
 #include "framework/runtime/CachedYield.h"
@@ -14,6 +15,11 @@ namespace {
 
 float eased(float from, float to, float t, engine::Ease ease) {
     return from + (to - from) * engine::Easing::Evaluate(ease, t);
+}
+
+// The walk frames play while a walk runs.
+void setWalking(engine::Animator* animator, bool walking) {
+    if (animator) animator->SetBool(zuActorTemplates::kWalkParameter, walking);
 }
 
 }  // namespace
@@ -44,10 +50,12 @@ bool zuCustomer::Move(engine::Vector2 target, float delay, float duration, engin
                         .SetDelay(delay)
                         .SetTarget(static_cast<const engine::Transform*>(rect))
                         .OnComplete(this, [this, target, callback = std::move(callbackOrNull)] {
+                            setWalking(animator(), false);
                             if (engine::RectTransform* r = rectTransform())
                                 r->setAnchoredPosition(target);
                             if (callback) callback();
                         });
+    setWalking(animator(), true);
     return true;
 }
 
@@ -55,6 +63,7 @@ void zuCustomer::Stop() {
     zuActor::Stop();
     _moveSequence.Kill();
     _moveSequence = {};
+    setWalking(animator(), false);
 }
 
 void zuCustomer::Exit() {

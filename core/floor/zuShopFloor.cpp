@@ -8,29 +8,22 @@
 #include "core/floor/zuActorTemplates.h"
 #include "core/floor/zuCustomerManager.h"
 #include "core/floor/zuCustomerQueue.h"
-#include "platform/anim/Animator.h"
 #include "platform/object/GameObject.h"
-#include "platform/render/Sprite.h"
-#include "platform/render/SpriteRenderer.h"
 
 namespace zuShopFloor {
 
 namespace {
 
 constexpr float kWorkerActionSeconds = 0.3f;
-constexpr engine::Vector2 kWorkerSize{110, 170};
 
 zuWorker* makeWorker(const zuWorkerConfig& config, engine::GameObject* place,
                      zuCustomerQueue* queue) {
     engine::GameObject* object = engine::GameObject::CreateUI(config.name, place);
     engine::RectTransform& rect = *object->rectTransform();
-    rect.setSizeDelta(kWorkerSize);
+    rect.setSizeDelta(zuActorTemplates::kWorkerSize);
     rect.setPivot({0.5f, 0});
-    engine::GameObject* picture = engine::GameObject::CreateUI("Sprite", object);
-    picture->AddComponent<engine::SpriteRenderer>()->sprite = engine::Sprite::Create(
-        "Sprites/" + config.name, nullptr, {0, 0, kWorkerSize.x, kWorkerSize.y}, {0.5f, 0});
-    object->AddComponent<engine::Animator>()->set_controller(
-        zuActorTemplates::Controller(config.name, kWorkerActionSeconds));
+    zuActorTemplates::Dress(object, config.name, zuActorTemplates::WorkerFrames(config),
+                            kWorkerActionSeconds);
     auto* worker = object->AddConfigured<zuWorker>([&](zuWorker& w) {
         w.Configure(config);
         w._manageQueue = queue;

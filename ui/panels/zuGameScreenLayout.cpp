@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/data/GameData.h"
+#include "core/floor/zuArt.h"
 #include "framework/text/TextContainer.h"
 #include "platform/object/GameObject.h"
 #include "platform/ui/Button.h"
@@ -39,9 +40,15 @@ constexpr float kBottomHeight = 260;
 constexpr float kTopHeight = 200;
 constexpr float kFloorBottom = kBottomBarHeight + kBottomHeight;
 constexpr float kFloorHeight = kit::kCanvasHeight - kFloorBottom - kTopHeight;
-constexpr float kWorkerY = 1000;  // floor units: the counters' line
-constexpr float kQueueY = 860;    // the heads of the lines; each line runs downwards
+// Floor units: the counters' line, on the background's floor tiles just below the back wall.
+constexpr float kWorkerY = 740;
+constexpr float kQueueY = 610;  // the heads of the lines, before the counters; each runs downwards
 constexpr engine::Vector2 kWorkerSize{150, 200};
+constexpr engine::Vector2 kCanvasSize{kit::kCanvasWidth, kit::kCanvasHeight};
+constexpr engine::Vector2 kCounterSize{200, 120};
+constexpr float kCounterDrop = 30;  // below the worker's feet, so it hides the lower body
+constexpr engine::Vector2 kJarIconSize{160, 160};
+constexpr engine::Rect kButtonBorder{32, 32, 32, 32};
 
 constexpr Color kPanelColor{0.12f, 0.13f, 0.18f, 0.92f};
 constexpr Color kWindowColor{0.16f, 0.17f, 0.24f, 1};
@@ -50,6 +57,7 @@ constexpr Color kButtonColor{0.25f, 0.45f, 0.85f, 1};
 constexpr Color kQuietButtonColor{0.35f, 0.36f, 0.42f, 1};
 constexpr Color kPurpleJarColor{0.55f, 0.3f, 0.8f, 1};
 constexpr Color kGoldJarColor{0.9f, 0.7f, 0.15f, 1};
+constexpr Color kCounterColor{0.62f, 0.43f, 0.27f, 1};
 constexpr Color kGoldTextColor{1, 0.87890625f, 0, 1};
 
 GameObject* makeSlot(std::string name, GameObject* parent, engine::Vector2 place) {
@@ -61,6 +69,17 @@ GameObject* makeSlot(std::string name, GameObject* parent, engine::Vector2 place
     r.setSizeDelta(kWorkerSize);
     r.setAnchoredPosition(place);
     return slot;
+}
+
+// The counter a worker stands behind, a plain wooden box when its picture is missing.
+void makeCounter(std::string name, GameObject* parent, engine::Vector2 workerPlace) {
+    GameObject* counter =
+        makeSlot(std::move(name), parent, {workerPlace.x, workerPlace.y - kCounterDrop});
+    counter->rectTransform()->setSizeDelta(kCounterSize);
+    auto* image = counter->AddComponent<engine::ui::Image>();
+    image->set_color(kCounterColor);
+    image->raycastTarget = false;  // taps go to the act control beneath
+    zuArt::ShowOn(*image, "Sprites/counter", kCounterSize);
 }
 
 // A pop-up's dimmed backdrop (it catches the pointer meant for the screen beneath) and its
@@ -81,11 +100,19 @@ struct JarControls {
 };
 
 JarControls makeJar(std::string name, GameObject* parent, float x, std::string_view nameKey,
-                    Color color) {
+                    std::string_view iconPath, Color color) {
     engine::ui::Image* background = kit::Image(std::move(name), parent, {x, 30, 190, 200}, color);
+    if (auto sprite = zuArt::Load("Sprites/ui_button", {96, 96}, zuArt::kCentrePivot,
+                                  kButtonBorder)) {  // tinted by the jar's colour
+        background->set_sprite(std::move(sprite));
+        background->type = engine::ui::Image::Type::Sliced;
+    }
     auto* button = background->gameObject().AddComponent<engine::ui::Button>();
     button->targetGraphic = background;
     GameObject* jar = &background->gameObject();
+    engine::ui::Image* icon = kit::Image("imgIcon", jar, {35, 40, 120, 120}, color);
+    icon->raycastTarget = false;
+    if (!zuArt::ShowOn(*icon, iconPath, kJarIconSize)) icon->set_color({1, 1, 1, 0.25f});
     engine::ui::Image* timer = kit::Image("spTimer", jar, {0, 0, 190, 200}, {1, 1, 1, 0.35f});
     timer->type = engine::ui::Image::Type::Filled;
     timer->fillMethod = engine::ui::Image::FillMethod::Radial360;
@@ -117,6 +144,14 @@ Screen Build(const zuGameData& data) {
     // The game screen.
     GameObject* game = kit::Fill("pnGame", canvasObject);
     screen.game = game->AddComponent<zuUiGame>();
+    // The shop's picture behind everything; without it the act control's plain colour shows.
+    GameObject* backdrop = kit::Fill("imgBackground", game);
+    const bool hasBackground = zuArt::Exists("Sprites/shop_background");
+    if (hasBackground) {
+        auto* background = backdrop->AddComponent<engine::ui::Image>();
+        background->raycastTarget = false;
+        zuArt::ShowOn(*background, "Sprites/shop_background", kCanvasSize);
+    }
 
     GameObject* floor =
         kit::Rect("pnFloor", game, {0, kFloorBottom, kit::kCanvasWidth, kFloorHeight});
@@ -131,13 +166,20 @@ Screen Build(const zuGameData& data) {
         r.setSizeDelta({0, 90});
         hint->GetComponent<engine::ui::Text>()->set_color({0.3f, 0.3f, 0.3f, 1});
     }
-    const int workerCount = static_cast<int>(data.workers.size());
-    for (int i = 0; i < workerCount; ++i) {
-        const engine::Vector2 place = WorkerPlace(i, workerCount);
-        screen.workerSlots.push_back(makeSlot("Worker" + std::to_string(i), floor, place));
-        screen.queueSlots.push_back(
-            makeSlot("Queue" + std::to_string(i), floor, {place.x, kQueueY}));
+    if (hasBackground) {  // the floor shows through; the control still takes the taps
+        if (auto* image = screen.act->gameObject().GetComponent<engine::ui::Image>())
+            image->set_color({1, 1, 1, 0});
     }
+    const int workerCount = static_cast<int>(data.workers.size());
+    // Workers, then their counters over them, then the lines in front of both.
+    for (int i = 0; i < workerCount; ++i)
+        screen.workerSlots.push_back(
+            makeSlot("Worker" + std::to_string(i), floor, WorkerPlace(i, workerCount)));
+    for (int i = 0; i < workerCount; ++i)
+        makeCounter("Counter" + std::to_string(i), floor, WorkerPlace(i, workerCount));
+    for (int i = 0; i < workerCount; ++i)
+        screen.queueSlots.push_back(
+            makeSlot("Queue" + std::to_string(i), floor, {WorkerPlace(i, workerCount).x, kQueueY}));
     screen.customers = kit::Fill("pnCustomers", floor);
 
     std::vector<GameObject*> layers{kit::Fill("pnTexts0", game), kit::Fill("pnTexts1", game)};
@@ -158,10 +200,10 @@ Screen Build(const zuGameData& data) {
     engine::ui::Text* totalIncome =
         kit::Label("lbTotalIncomeGold", bottom, {40, 60, 560, 90}, "0", 48);
     totalIncome->alignment = engine::ui::TextAnchor::MiddleLeft;
-    const JarControls purple =
-        makeJar("btnPurpleJar", bottom, 640, "{jar_purple_name}", kPurpleJarColor);
+    const JarControls purple = makeJar("btnPurpleJar", bottom, 640, "{jar_purple_name}",
+                                       "Sprites/jar_purple", kPurpleJarColor);
     const JarControls goldJar =
-        makeJar("btnGoldJar", bottom, 850, "{jar_gold_name}", kGoldJarColor);
+        makeJar("btnGoldJar", bottom, 850, "{jar_gold_name}", "Sprites/jar_gold", kGoldJarColor);
     purple.button->onClick.AddListener([] { zuUiGameLinks::PurpleJar(); });
     goldJar.button->onClick.AddListener([] { zuUiGameLinks::GoldJar(); });
     screen.act->onClick.AddListener([] { zuUiGameLinks::Act(); });

@@ -1,0 +1,102 @@
+#include "core/floor/zuArt.h"
+
+#include <map>
+#include <utility>
+
+#include "framework/runtime/Debug.h"
+#include "platform/loop/Engine.h"
+#include "platform/render/Sprite.h"
+#include "platform/resources/Resources.h"
+#include "platform/resources/Texture.h"
+#include "platform/ui/Image.h"
+
+namespace zuArt {
+
+namespace {
+
+struct State {
+    std::map<std::string, bool, std::less<>> exists;
+    std::map<std::string, std::shared_ptr<engine::Sprite>, std::less<>> sprites;
+    std::optional<bool> decode;
+    bool warned = false;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+void warnMissing(std::string_view path) {
+    State& s = state();
+    if (s.warned) return;
+    s.warned = true;
+    CUtility::Debug::LogWarning(std::string("zuArt : picture \"") + std::string(path) +
+                                "\" is not in the assets folders; plain placeholders stand in "
+                                "for the missing pictures");
+}
+
+}  // namespace
+
+bool Exists(std::string_view path) {
+    State& s = state();
+    if (const auto it = s.exists.find(path); it != s.exists.end()) return it->second;
+    bool found = false;
+    for (const auto& root : engine::Resources::searchRoots()) {
+        if (!engine::Resources::FindFile(root, path, typeid(engine::Texture)).empty()) {
+            found = true;
+            break;
+        }
+    }
+    s.exists.emplace(std::string(path), found);
+    return found;
+}
+
+std::shared_ptr<engine::Sprite> Load(std::string_view path, engine::Vector2 size,
+                                     engine::Vector2 pivot, engine::Rect border) {
+    State& s = state();
+    if (const auto it = s.sprites.find(path); it != s.sprites.end()) return it->second;
+    if (!Exists(path)) {
+        warnMissing(path);
+        return nullptr;
+    }
+    std::shared_ptr<engine::Texture> texture;
+    engine::Rect rect{0, 0, size.x, size.y};
+    if (decodeTextures()) {
+        texture = engine::Resources::Load<engine::Texture>(path);
+        if (!texture) {  // there but unreadable: the resource store has said why
+            warnMissing(path);
+            return nullptr;
+        }
+        rect = {0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+    }
+    auto sprite = engine::Sprite::Create(std::string(path), std::move(texture), rect, pivot,
+                                         engine::Sprite::kDefaultPixelsPerUnit, border);
+    s.sprites.emplace(std::string(path), sprite);
+    return sprite;
+}
+
+bool ShowOn(engine::ui::Image& image, std::string_view path, engine::Vector2 size) {
+    auto sprite = Load(path, size);
+    if (!sprite) return false;
+    image.set_sprite(std::move(sprite));
+    image.set_color(engine::Color::white());
+    return true;
+}
+
+void SetDecodeTextures(std::optional<bool> decode) {
+    state().decode = decode;
+}
+
+bool decodeTextures() {
+    const State& s = state();
+    return s.decode ? *s.decode : !engine::Engine::headless();
+}
+
+void Reset() {
+    State& s = state();
+    s.exists.clear();
+    s.sprites.clear();
+    s.warned = false;
+}
+
+}  // namespace zuArt
