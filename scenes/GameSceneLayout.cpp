@@ -11,7 +11,7 @@
 #include "core/floor/zuActorTemplates.h"
 #include "core/floor/zuArt.h"
 #include "core/floor/zuCustomerManager.h"
-#include "core/floor/zuCustomerQueue.h"
+#include "core/floor/zuShopFloor.h"
 #include "platform/anim/Animator.h"
 #include "platform/object/GameObject.h"
 #include "platform/render/Camera.h"
@@ -32,7 +32,6 @@ using engine::GameObject;
 namespace kit = zuUiLayoutKit;
 
 constexpr float kCameraSize = 9.6f;  // half the portrait canvas's height, in world units
-constexpr float kWorkerActionSeconds = 0.3f;
 constexpr engine::Vector2 kDecorationSize{70, 70};
 constexpr engine::Color kDecorationColor{0.95f, 0.75f, 0.35f, 1};
 constexpr engine::Color kLinkButtonColor{0.35f, 0.36f, 0.42f, 1};
@@ -85,22 +84,6 @@ void buildDecorations(zuMart& mart, GameObject* floor) {
     }
 }
 
-zuWorker* buildWorker(const zuGameData& data, const zuWorkerConfig& config, GameObject* slot,
-                      GameObject* queueSlot) {
-    auto* queue = queueSlot->AddConfigured<zuCustomerQueue>([&](zuCustomerQueue& q) {
-        q._space = data.queue.space;
-        q._maxAmount = data.queue.maxAmount;
-    });
-    zuActorTemplates::Dress(slot, config.name, zuActorTemplates::WorkerFrames(config),
-                            kWorkerActionSeconds);
-    // Hired at the very first start when the data says so; the load reads the saved flag.
-    slot->SetActive(config.hiredAtStart);
-    return slot->AddConfigured<zuWorker>([&](zuWorker& w) {
-        w.Configure(config);
-        w._manageQueue = queue;
-    });
-}
-
 engine::Camera* buildCamera(std::string name, bool main) {
     GameObject* object = GameObject::Create(std::move(name));
     if (main) object->tag = engine::Camera::kMainCameraTag;
@@ -146,21 +129,10 @@ Game BuildGame(const zuGameData& data, const GameOptions& options) {
     });
     zuMart& mart = *scene.game->currentMart();
     buildDecorations(mart, objectAt(screen.floor, "Deco"));
-    for (std::size_t i = 0; i < data.workers.size() && i < screen.workerSlots.size(); ++i) {
-        zuWorker* worker =
-            buildWorker(data, data.workers[i], screen.workerSlots[i], screen.queueSlots[i]);
-        mart.workers().emplace_back(worker);
-        scene.workers.push_back(worker);
-    }
-
-    scene.customerManager = GameObject::CreateUI("CustomerManager", screen.floor)
-                                ->AddConfigured<zuCustomerManager>([&](zuCustomerManager& m) {
-                                    m._customerRoot = screen.customers;
-                                    for (zuWorker* w : scene.workers)
-                                        m._workers.emplace_back(w);
-                                    m._customerTemplates =
-                                        zuActorTemplates::MakeCustomers(data.customers);
-                                });
+    const zuShopFloor::Floor floor =
+        zuShopFloor::Build(data, screen.workerSlots, screen.queueSlots, screen.customers, &mart);
+    scene.workers = floor.workers;
+    scene.customerManager = floor.manager;
 
     buildLinks(*scene.controller,
                screen.detail ? screen.detail->gameObject().FindChild("pnWindow") : nullptr);

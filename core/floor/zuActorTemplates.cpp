@@ -63,7 +63,8 @@ std::vector<std::string> ActFramePaths(const Frames& frames) {
 }
 
 std::shared_ptr<const engine::AnimatorController> Controller(std::string name, float actionSeconds,
-                                                             const Frames* frames) {
+                                                             const Frames* frames,
+                                                             bool backToIdle) {
     auto controller = std::make_shared<engine::AnimatorController>(std::move(name));
     controller->AddParameter(std::string(zuActor::kActionTrigger),
                              engine::AnimatorParameterType::Trigger);
@@ -86,6 +87,7 @@ std::shared_ptr<const engine::AnimatorController> Controller(std::string name, f
     controller->AddTransition("Idle", "Walk").When(std::string(kWalkParameter));
     controller->AddTransition("Walk", "Idle").WhenNot(std::string(kWalkParameter));
     controller->AddTransition("Act", "Walk").When(std::string(kWalkParameter)).WithExitTime(1);
+    if (backToIdle) controller->AddTransition("Act", "Idle").WithExitTime(1);
     return controller;
 }
 
@@ -125,10 +127,10 @@ engine::SpriteRenderer* addPicture(engine::GameObject* object, const Frames& fra
 }  // namespace
 
 void Dress(engine::GameObject* object, const std::string& name, const Frames& frames,
-           float actionSeconds) {
+           float actionSeconds, bool backToIdle) {
     addPicture(object, frames, standing(frames));
     object->AddComponent<engine::Animator>()->set_controller(
-        Controller(name, actionSeconds, &frames));
+        Controller(name, actionSeconds, &frames, backToIdle));
 }
 
 std::shared_ptr<const engine::ObjectTemplate> MakeCustomer(const zuCustomerTemplateConfig& config) {

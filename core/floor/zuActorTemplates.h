@@ -47,19 +47,22 @@ std::vector<std::string> ActFramePaths(const Frames& frames);
 
 // States "Idle" (looping, the default), "Walk" (looping, while the "Walk" bool is set) and
 // "Act" (actionSeconds, one-shot); "Action" from any state starts "Act", which hands over to
-// "Walk" only once it has ended. With frames, the states key their pictures on the child
-// "Sprite" (a missing picture keys nothing; the renderer keeps what it shows).
+// "Walk" only once it has ended, and, with backToIdle (a worker between sales), to "Idle".
+// Without it "Act" holds at its end: a customer walks off once it has paid. With frames, the
+// states key their pictures on the child "Sprite" (a state with a missing picture keys
+// nothing; the renderer keeps what it shows).
 std::shared_ptr<const engine::AnimatorController> Controller(std::string name, float actionSeconds,
-                                                             const Frames* frames = nullptr);
+                                                             const Frames* frames = nullptr,
+                                                             bool backToIdle = false);
 
 // "#RRGGBB" as a colour; white for anything else.
 engine::Color ParseColor(const std::string& text);
 
 // Gives an actor's object its child "Sprite" (feet at the object's bottom centre) showing the
 // standing picture, or a plain placeholder of the layout size when the picture is missing,
-// and an animator running Controller(name, actionSeconds, &frames).
+// and an animator running Controller(name, actionSeconds, &frames, backToIdle).
 void Dress(engine::GameObject* object, const std::string& name, const Frames& frames,
-           float actionSeconds);
+           float actionSeconds, bool backToIdle);
 
 // A customer: a layout rectangle standing on its pivot, a child "Sprite" with the tinted
 // sprite, an animator and a zuCustomer.

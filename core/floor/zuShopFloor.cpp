@@ -23,7 +23,7 @@ zuWorker* makeWorker(const zuWorkerConfig& config, engine::GameObject* place,
     rect.setSizeDelta(zuActorTemplates::kWorkerSize);
     rect.setPivot({0.5f, 0});
     zuActorTemplates::Dress(object, config.name, zuActorTemplates::WorkerFrames(config),
-                            kWorkerActionSeconds);
+                            kWorkerActionSeconds, true);
     auto* worker = object->AddConfigured<zuWorker>([&](zuWorker& w) {
         w.Configure(config);
         w._manageQueue = queue;
