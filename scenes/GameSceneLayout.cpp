@@ -1,5 +1,6 @@
-// The game scene's objects: the game screen, the shop floor's workers, queues, decorations
-// and customer manager, the game controller and the cameras, wired to each other.
+// The game scene's objects: the game screen, the shop floor on it (zuShopFloor: workers,
+// queues, customer manager), the mart's decorations, the game controller and the cameras,
+// wired to each other.
 #include <string>
 #include <string_view>
 
@@ -8,14 +9,11 @@
 #include "core/economy/zuGame.h"
 #include "core/economy/zuMart.h"
 #include "core/economy/zuWorker.h"
-#include "core/floor/zuActorTemplates.h"
 #include "core/floor/zuArt.h"
 #include "core/floor/zuCustomerManager.h"
 #include "core/floor/zuShopFloor.h"
-#include "platform/anim/Animator.h"
 #include "platform/object/GameObject.h"
 #include "platform/render/Camera.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "scenes/SceneLayouts.h"

@@ -6,9 +6,9 @@
 //                 hidden; its btnUpdate opens the store page)
 // Game:   SceneRoot (zuSceneGame), UICamera, GameCamera (tagged MainCamera)
 //         Game (zuGame, over the game screen's panel tree)
-//         the game screen of zuGameScreenLayout, and on its floor: a zuWorker per worker of
-//         the data with its zuCustomerQueue, the mart items' decoration objects (Deco/...)
-//         CustomerManager (zuCustomerManager with the customer templates of the data)
+//         the game screen of zuGameScreenLayout, and on its floor the shop floor of
+//         zuShopFloor (a zuWorker per worker of the data with its zuCustomerQueue, the
+//         customer manager) and the mart items' decoration objects (Deco/...)
 //         Autoplay (zuAutoplay) when the run asks for it
 //         Official page and review buttons in the detail panel
 
