@@ -5,6 +5,7 @@
 #include "platform/object/GameObject.h"
 #include "platform/tween/Shortcuts.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 std::string zuUiTextDisplay::value() const {
@@ -35,6 +36,8 @@ void zuUiTextDisplay::set_fontSize(int size) {
 }
 
 void zuUiTextDisplay::Animate(AnimationType animationType, std::function<void()> callbackOrNull) {
+    if (engine::ui::Image* burst = _imgBurst.get())
+        burst->gameObject().SetActive(animationType == AnimationType::Scale);
     if (engine::ui::CanvasGroup* group = canvasGroup()) {
         group->set_alpha(1);
         engine::Tween fade = engine::tween::Fade(*group, 0, _fadeDuration)

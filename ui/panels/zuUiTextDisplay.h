@@ -6,6 +6,8 @@
 //   Riseup    up by _distance over _animationDuration (_easeType), whole units
 //   Scale     at once to 0.2 (z 1), then to 2.2 over _interval (elastic ease-out)
 //   None      the fade-out alone
+// The burst picture behind the label (when the layout gave one) shows with Scale only: the
+// critical sales.
 
 #include <cstdint>
 #include <functional>
@@ -18,8 +20,9 @@
 #include "ui/panels/zuUiDisplayItem.h"
 
 namespace engine::ui {
+class Image;
 class Text;
-}
+}  // namespace engine::ui
 
 enum class AnimationType : std::int32_t { None = 0, Riseup = 1, Scale = 2 };
 
@@ -30,6 +33,7 @@ public:
 
     // Layout values.
     engine::Ref<engine::ui::Text> _lbValue;
+    engine::Ref<engine::ui::Image> _imgBurst;  // may be unset
     float _interval = 0.5f;  // seconds before the fade; also the scale animation's length
     float _distance = 80;    // layout units the text rises
     engine::Ease _easeType = engine::Ease::OutQuad;

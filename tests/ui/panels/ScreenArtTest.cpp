@@ -22,7 +22,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/UiTestSupport.h"
 #include "scenes/SceneLayouts.h"
+#include "ui/panels/zuFloatingTextTemplate.h"
 #include "ui/panels/zuUiBottomPanel.h"
+#include "ui/panels/zuUiDisplay.h"
 #include "ui/panels/zuUiGame.h"
 
 namespace {
@@ -146,6 +148,35 @@ TEST_F(ScreenArtTest, WithoutThePicturesEveryPlaceKeepsAPlainPlaceholderAndOneWa
         warnings += line.find("zuArt") != std::string::npos;
     EXPECT_EQ(warnings, 1);
     fs::remove_all(empty);
+}
+
+// The burst behind a floating text shows for the critical sales only, also on a pooled text
+// that showed a critical sale before; without its picture there is none.
+TEST_F(ScreenArtTest, TheBurstShowsBehindCriticalTextsOnly) {
+    const SceneLayouts::Game scene = SceneLayouts::BuildGame(zuGameData::Current(), {});
+    const std::vector<AnimationType> sales = {AnimationType::Scale, AnimationType::Riseup,
+                                              AnimationType::Scale, AnimationType::Riseup};
+    for (std::size_t i = 0; i < sales.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool critical = sales[i] == AnimationType::Scale;
+        zuUiTextDisplay* text =
+            scene.screen.display->DisplayText("+100", critical ? 1 : 0, {0, 0, 0}, sales[i]);
+        ASSERT_NE(text, nullptr);
+        engine::GameObject* burst = text->gameObject().FindChild("imgBurst");
+        ASSERT_NE(burst, nullptr);
+        EXPECT_EQ(burst->activeSelf(), critical);
+        EXPECT_EQ(burst->GetComponent<engine::ui::Image>()->sprite()->name(),
+                  "Sprites/fx_crit_burst");
+        engine::Engine::RunFrames(120);  // faded out and back in the pool
+    }
+
+    engine::Resources::SetSearchRoots({kSourceAssets});
+    zuArt::Reset();
+    const auto plain = zuFloatingTextTemplate::Make(zuGameData::Current().floatingText);
+    engine::GameObject* text = engine::Pools::Spawn(plain, {}, {}, scene.screen.floor);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->FindChild("imgBurst"), nullptr);
+    text->GetComponent<zuUiTextDisplay>()->Animate(AnimationType::Scale, nullptr);
 }
 
 }  // namespace
