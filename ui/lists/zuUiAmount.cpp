@@ -18,12 +18,17 @@ std::string EvaluateFromUnit(const BigInteger& value, int blockCount) {
 }
 
 std::string Level(std::int32_t level) {
-    return std::string(kLevelPrefix) + std::to_string(level);
+    // Appended rather than concatenated: g++ 12 at -O3 warns falsely (-Wrestrict) on the sum.
+    std::string text(kLevelPrefix);
+    text.append(std::to_string(level));
+    return text;
 }
 
 std::string Text(std::string_view key) {
     if (key.empty() || key.front() == '{') return CUtility::TextTranslator::TranslateOrSelf(key);
-    return CUtility::TextTranslator::TranslateOrSelf("{" + std::string(key) + "}");
+    std::string braced("{");
+    braced.append(key).append("}");
+    return CUtility::TextTranslator::TranslateOrSelf(braced);
 }
 
 std::string FormatDescription(std::string_view key, float shown, std::string_view numberFormat) {
