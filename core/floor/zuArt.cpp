@@ -1,7 +1,9 @@
 #include "core/floor/zuArt.h"
 
+#include <filesystem>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "framework/runtime/Debug.h"
 #include "platform/loop/Engine.h"
@@ -17,6 +19,7 @@ namespace {
 struct State {
     std::map<std::string, bool, std::less<>> exists;
     std::map<std::string, std::shared_ptr<engine::Sprite>, std::less<>> sprites;
+    std::optional<std::vector<std::filesystem::path>> roots;  // looked up once: cheap start-up
     std::optional<bool> decode;
     bool warned = false;
 };
@@ -41,7 +44,8 @@ bool Exists(std::string_view path) {
     State& s = state();
     if (const auto it = s.exists.find(path); it != s.exists.end()) return it->second;
     bool found = false;
-    for (const auto& root : engine::Resources::searchRoots()) {
+    if (!s.roots) s.roots = engine::Resources::searchRoots();
+    for (const auto& root : *s.roots) {
         if (!engine::Resources::FindFile(root, path, typeid(engine::Texture)).empty()) {
             found = true;
             break;
@@ -96,6 +100,7 @@ void Reset() {
     State& s = state();
     s.exists.clear();
     s.sprites.clear();
+    s.roots.reset();
     s.warned = false;
 }
 

@@ -50,7 +50,8 @@ bool ShowOn(engine::ui::Image& image, std::string_view path, engine::Vector2 siz
 void SetDecodeTextures(std::optional<bool> decode);
 bool decodeTextures();
 
-// Forgets cached sprites, lookups and the warning (between tests, after the roots change).
+// Forgets cached sprites, lookups, the search roots and the warning (between tests, after the
+// resource store's roots change).
 void Reset();
 
 }  // namespace zuArt
