@@ -38,7 +38,7 @@ constexpr const char* kGoldJar = "Canvas/pnGame/pnBottom/btnGoldJar";
 class MenusPlayTest : public StartupTest {
 protected:
     void TearDown() override {
-        for (const char* key : {"store.token_secret_file", "ads.seconds"})
+        for (const char* key : {"store.token_secret_file", "ads.seconds", "store.purchase_answer"})
             engine::Settings::Remove(key);
         StartupTest::TearDown();
     }
@@ -311,6 +311,38 @@ TEST_F(MenusPlayTest, TheAdEntryPaysTheAdvertisementsOwnPauseOnce) {
     ASSERT_GT(amount, BigInteger(0));
     EXPECT_EQ(game().idleEarningsCredited() - credited, amount);
     EXPECT_EQ(node(), "pnShop");  // paid at once, without the dialog
+}
+
+// With the real store and game server: a cancelled or failed purchase gives the button back
+// and grants nothing; a bought promotion sells out at once and stays sold out at the next start.
+TEST_F(MenusPlayTest, PurchasesThatFailGiveTheButtonBackAndABoughtPromotionStaysSoldOut) {
+    webtest::ServerProcess server;
+    StartAgainst(server);
+    Press(std::string(kBar) + "btnShop");
+    const std::string promotion = std::string(kShop) + "Promotion0/btnPurchase";
+    const std::string soldOut = std::string(kShop) + "Promotion0/pnSoldOut";
+    ASSERT_TRUE(Interactable(promotion));
+    EXPECT_FALSE(driver.IsShown(soldOut));
+    const int jars = wallet().goldJar.amount();
+    for (const char* answer : {"cancel", "fail"}) {
+        SCOPED_TRACE(answer);
+        engine::Settings::Set("store.purchase_answer", answer);
+        ASSERT_TRUE(driver.Click(promotion));  // the store answers within a frame or two
+        ASSERT_TRUE(driver.RunUntil([&] { return Interactable(promotion); }, 20));
+        EXPECT_EQ(wallet().goldJar.amount(), jars);
+    }
+    engine::Settings::Remove("store.purchase_answer");
+    ASSERT_TRUE(driver.Click(promotion));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.IsShown(soldOut); }, 20));
+    EXPECT_EQ(wallet().goldJar.amount(), jars + 20);
+    driver.RunFor(1);  // the store's answer has come too
+    EXPECT_FALSE(driver.FindComponent<engine::ui::Button>(promotion)->interactable());
+
+    Restart(server);
+    Press(std::string(kBar) + "btnShop");
+    EXPECT_TRUE(driver.IsShown(soldOut));
+    EXPECT_FALSE(driver.FindComponent<engine::ui::Button>(promotion)->interactable());
+    EXPECT_TRUE(Interactable(std::string(kShop) + "Promotion1/btnPurchase"));
 }
 
 }  // namespace
