@@ -1,0 +1,529 @@
+#include "platform/render/Renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/app/Screen.h"
+#include "platform/object/FindObjects.h"
+#include "platform/object/GameObject.h"
+#include "platform/object/Transform.h"
+#include "platform/object/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/FontLibrary.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextCache.h"
+#include "platform/render/TextureStore.h"
+#include "platform/resources/Texture.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+
+namespace engine {
+
+namespace {
+
+Uint8 Byte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+
+Color Multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+bool Intersect(const Rect& a, const Rect& b, Rect& out) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.width, b.x + b.width);
+    const float y1 = std::min(a.y + a.height, b.y + b.height);
+    if (x1 <= x0 || y1 <= y0) return false;
+    out = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+SDL_FRect ToSdl(const Rect& r) {
+    return {r.x, r.y, r.width, r.height};
+}
+
+void Modulate(SDL_Texture* texture, Color c) {
+    SDL_SetTextureColorMod(texture, Byte(c.r), Byte(c.g), Byte(c.b));
+    SDL_SetTextureAlphaMod(texture, Byte(c.a));
+}
+
+// The point where a ray from the centre (fractions of the rectangle) leaves the unit square.
+Vector2 EdgePoint(Vector2 centre, float angle) {
+    const float dx = std::cos(angle), dy = std::sin(angle);
+    float t = 1e9f;
+    if (dx > 1e-6f) t = std::min(t, (1 - centre.x) / dx);
+    if (dx < -1e-6f) t = std::min(t, -centre.x / dx);
+    if (dy > 1e-6f) t = std::min(t, (1 - centre.y) / dy);
+    if (dy < -1e-6f) t = std::min(t, -centre.y / dy);
+    return {centre.x + dx * t, centre.y + dy * t};
+}
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* renderer)
+    : _renderer(renderer),
+      _texts(std::make_unique<TextCache>(renderer)),
+      _images(std::make_unique<TextureStore>(renderer)) {
+    _cameras.reserve(8);
+    _items.reserve(256);
+    _overlays.reserve(32);
+    _tints.reserve(64);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+}
+
+Renderer::~Renderer() = default;
+
+std::uint64_t Renderer::texturesCreated() const {
+    return _texts->texturesCreated() + _images->texturesCreated();
+}
+
+void Renderer::set_hovered(GameObject* object) {
+    _hovered = object;
+}
+
+Color Renderer::StateTint(int state) {
+    using S = ui::Selectable::SelectionState;
+    switch (static_cast<S>(state)) {
+        case S::Highlighted:
+            return {0.88f, 0.88f, 0.88f, 1};
+        case S::Pressed:
+            return {0.7f, 0.7f, 0.7f, 1};
+        case S::Selected:
+            return {0.96f, 0.96f, 0.96f, 1};
+        case S::Disabled:
+            return {0.6f, 0.6f, 0.6f, 0.5f};
+        case S::Normal:
+        default:
+            return Color::white();
+    }
+}
+
+void Renderer::Draw() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    _box = Letterbox::Fit(w, h, Screen::width(), Screen::height());
+    _canvasRect = _box.canvasInWindow();
+    _clip = {-1, -1, -1, -1};
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+    SetClip(_canvasRect);
+    CollectTints();
+    _focusFound = false;
+
+    _cameras.clear();
+    for (Component* c : World::Get().components()) {
+        auto* camera = dynamic_cast<Camera*>(c);
+        if (camera && detail::Findable(*camera, false) && camera->enabled())
+            _cameras.push_back(camera);
+    }
+    std::sort(_cameras.begin(), _cameras.end(),
+              [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    for (Camera* camera : _cameras)
+        DrawCamera(*camera);
+
+    // Overlay canvases (and camera canvases without a camera) over everything.
+    _overlays.clear();
+    std::uint32_t sequence = 0;
+    for (ui::Canvas* canvas : ui::Canvas::all()) {
+        if (!canvas->isRootCanvas() && !canvas->overrideSorting) continue;
+        const ui::Canvas* root = canvas->rootCanvas();
+        const bool overlay =
+            root->renderMode == ui::RenderMode::ScreenSpaceOverlay ||
+            (root->renderMode == ui::RenderMode::ScreenSpaceCamera && !root->worldCamera);
+        if (overlay)
+            _overlays.push_back({0, canvas->effectiveSortingOrder(), sequence++, nullptr, canvas});
+    }
+    View screen;
+    screen.clip = _canvasRect;
+    DrawItems(_overlays, screen);
+    DrawFocus();
+    SDL_RenderSetClipRect(_renderer, nullptr);
+}
+
+void Renderer::CollectTints() {
+    _tints.clear();
+    GameObject* hovered = _hovered.get();
+    for (ui::Selectable* s : ui::Selectable::allSelectables()) {
+        const ui::Graphic* target = s->targetGraphic.get();
+        if (!target) continue;
+        auto state = s->currentSelectionState();
+        if (hovered &&
+            (state == ui::Selectable::SelectionState::Normal ||
+             state == ui::Selectable::SelectionState::Selected) &&
+            (hovered == &s->gameObject() || hovered->IsChildOf(&s->gameObject())))
+            state = ui::Selectable::SelectionState::Highlighted;
+        if (state == ui::Selectable::SelectionState::Normal) continue;
+        _tints.push_back({target, StateTint(static_cast<int>(state))});
+    }
+    std::sort(_tints.begin(), _tints.end(),
+              [](const Tint& a, const Tint& b) { return a.graphic < b.graphic; });
+}
+
+Renderer::View Renderer::CameraView(const Camera& camera) const {
+    const float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
+    const Rect vp{camera.rect.x * sw, camera.rect.y * sh, camera.rect.width * sw,
+                  camera.rect.height * sh};
+    View view;
+    view.scale = camera.orthographicSize > 0 ? vp.height / (2 * camera.orthographicSize) : 1;
+    const Vector3 eye = camera.transform().position();
+    view.offset = {vp.x + vp.width / 2 - eye.x * view.scale,
+                   vp.y + vp.height / 2 - eye.y * view.scale};
+    const Vector2 topLeft = _box.ToWindow({vp.x, vp.y + vp.height});
+    Rect inWindow{topLeft.x, topLeft.y, vp.width * _box.scale, vp.height * _box.scale};
+    if (!Intersect(inWindow, _canvasRect, view.clip)) view.clip = {0, 0, 0, 0};
+    return view;
+}
+
+Rect Renderer::ToWindow(const View& view, const Rect& world) const {
+    const Vector2 a = _box.ToWindow(world.min() * view.scale + view.offset);
+    const Vector2 b = _box.ToWindow(world.max() * view.scale + view.offset);
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+void Renderer::SetClip(const Rect& r) {
+    if (r.x == _clip.x && r.y == _clip.y && r.width == _clip.width && r.height == _clip.height)
+        return;
+    _clip = r;
+    const int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
+    const int x1 = static_cast<int>(std::ceil(r.x + r.width));
+    const int y1 = static_cast<int>(std::ceil(r.y + r.height));
+    // An empty clip rectangle means "no clipping" to SDL: a one-pixel rectangle off the output.
+    SDL_Rect clip =
+        x1 > x0 && y1 > y0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{-2, -2, 1, 1};
+    SDL_RenderSetClipRect(_renderer, &clip);
+}
+
+void Renderer::FillRect(const Rect& r, Color color) {
+    SDL_SetRenderDrawColor(_renderer, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
+    const SDL_FRect f = ToSdl(r);
+    SDL_RenderFillRectF(_renderer, &f);
+}
+
+void Renderer::DrawCamera(Camera& camera) {
+    const View view = CameraView(camera);
+    if (view.clip.width <= 0 || view.clip.height <= 0) return;
+    SetClip(view.clip);
+    if (camera.clearFlags == CameraClearFlags::SolidColor ||
+        camera.clearFlags == CameraClearFlags::Skybox) {
+        Color bg = camera.backgroundColor;
+        bg.a = 1;
+        FillRect(view.clip, bg);
+    }
+    _items.clear();
+    std::uint32_t sequence = 0;
+    for (Component* c : World::Get().components()) {
+        auto* sprite = dynamic_cast<SpriteRenderer*>(c);
+        if (!sprite || !sprite->sprite || !detail::Findable(*sprite, false) || !sprite->enabled())
+            continue;
+        if (!(camera.cullingMask & (1u << (sprite->gameObject().layer & 31)))) continue;
+        _items.push_back({sprite->sortingLayer, sprite->sortingOrder, sequence++, sprite, nullptr});
+    }
+    for (ui::Canvas* canvas : ui::Canvas::all()) {
+        if (!canvas->isRootCanvas() && !canvas->overrideSorting) continue;
+        const ui::Canvas* root = canvas->rootCanvas();
+        const Camera* shownBy = nullptr;
+        if (root->renderMode == ui::RenderMode::ScreenSpaceCamera)
+            shownBy = root->worldCamera.get();
+        else if (root->renderMode == ui::RenderMode::WorldSpace)
+            shownBy = root->worldCamera ? root->worldCamera.get() : Camera::main();
+        if (shownBy != &camera) continue;
+        if (!(camera.cullingMask & (1u << (canvas->gameObject().layer & 31)))) continue;
+        _items.push_back({0, canvas->effectiveSortingOrder(), sequence++, nullptr, canvas});
+    }
+    DrawItems(_items, view);
+}
+
+void Renderer::DrawItems(std::vector<Item>& items, const View& view) {
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        return a.sequence < b.sequence;
+    });
+    for (const Item& item : items) {
+        SetClip(view.clip);
+        if (item.sprite)
+            DrawSprite(*item.sprite, view);
+        else
+            DrawCanvas(*item.canvas, view);
+    }
+}
+
+void Renderer::DrawSprite(SpriteRenderer& renderer, const View& view) {
+    const Sprite& sprite = *renderer.sprite;
+    const Rect window = ToWindow(view, renderer.bounds());
+    const SDL_FRect dst = ToSdl(window);
+    SDL_Texture* texture = _images->Get(sprite.texture());
+    if (!texture) {
+        // A sprite without pixels shows as its tinted rectangle.
+        FillRect(window, renderer.color);
+        return;
+    }
+    const Rect r = sprite.rect();
+    const int texHeight = sprite.texture()->height();
+    // Sprite rectangles count from the texture's bottom row.
+    const SDL_Rect src{static_cast<int>(r.x), static_cast<int>(texHeight - r.y - r.height),
+                       static_cast<int>(r.width), static_cast<int>(r.height)};
+    Modulate(texture, renderer.color);
+    const int flip =
+        (renderer.flipX ? SDL_FLIP_HORIZONTAL : 0) | (renderer.flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(_renderer, texture, &src, &dst, 0, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+}
+
+void Renderer::DrawCanvas(ui::Canvas& canvas, const View& view) {
+    DrawTree(canvas.gameObject(), canvas, view);
+}
+
+void Renderer::DrawTree(GameObject& object, const ui::Canvas& canvas, const View& view) {
+    if (!object.activeSelf()) return;
+    if (&object != &canvas.gameObject()) {
+        // A nested canvas that sorts itself draws in its own place.
+        if (const auto* nested = object.GetComponent<ui::Canvas>();
+            nested && nested->enabled() && nested->overrideSorting)
+            return;
+    }
+    if (auto* graphic = object.GetComponent<ui::Graphic>(); graphic && graphic->enabled())
+        DrawGraphic(*graphic, view);
+    for (const auto& child : object.children())
+        DrawTree(*child, canvas, view);
+}
+
+void Renderer::DrawGraphic(ui::Graphic& graphic, const View& view) {
+    RectTransform& rt = graphic.rectTransform();
+    const Rect window = ToWindow(view, rt.worldRect());
+    Rect clip = view.clip;
+    Rect mask;
+    if (graphic.GetClipRect(mask)) {
+        if (!Intersect(clip, ToWindow(view, mask), clip)) return;  // masked out entirely
+    }
+    Rect visible;
+    const bool isText = dynamic_cast<ui::Text*>(&graphic) != nullptr;
+    if (!isText && !Intersect(window, clip, visible)) return;
+    SetClip(clip);
+
+    Color color = graphic.color();
+    color.a = graphic.inheritedAlpha();
+    const auto found =
+        std::lower_bound(_tints.begin(), _tints.end(), &graphic,
+                         [](const Tint& t, const ui::Graphic* g) { return t.graphic < g; });
+    if (found != _tints.end() && found->graphic == &graphic) color = Multiply(color, found->color);
+    if (_focusVisible) {
+        if (auto* es = ui::EventSystem::current()) {
+            GameObject* selected = es->currentSelectedGameObject();
+            if (selected && (selected == &graphic.gameObject())) {
+                _focusFound = true;
+                _focusRect = window;
+            }
+        }
+    }
+    if (color.a <= 0) return;
+
+    if (auto* text = dynamic_cast<ui::Text*>(&graphic)) {
+        const float ppu = view.scale * _box.scale * std::abs(rt.lossyScale().x);
+        DrawText(*text, window, ppu, color);
+    } else if (auto* image = dynamic_cast<ui::Image*>(&graphic)) {
+        DrawImage(*image, window, color);
+    }
+}
+
+void Renderer::DrawImage(ui::Image& image, const Rect& window, Color color) {
+    const Sprite* sprite = image.sprite().get();
+    SDL_Texture* texture = sprite ? _images->Get(sprite->texture()) : nullptr;
+    Rect dst = window;
+    SDL_Rect src{0, 0, 0, 0};
+    if (texture) {
+        const Rect r = sprite->rect();
+        src = {static_cast<int>(r.x),
+               static_cast<int>(sprite->texture()->height() - r.y - r.height),
+               static_cast<int>(r.width), static_cast<int>(r.height)};
+        if (image.preserveAspect && r.width > 0 && r.height > 0 &&
+            image.type != ui::Image::Type::Sliced) {
+            const float aspect = r.width / r.height;
+            if (dst.width / dst.height > aspect) {
+                const float w = dst.height * aspect;
+                dst.x += (dst.width - w) / 2;
+                dst.width = w;
+            } else {
+                const float h = dst.width / aspect;
+                dst.y += (dst.height - h) / 2;
+                dst.height = h;
+            }
+        }
+        Modulate(texture, color);
+    }
+    auto copy = [&](const SDL_Rect& s, const Rect& d) {
+        const SDL_FRect f = ToSdl(d);
+        if (texture)
+            SDL_RenderCopyF(_renderer, texture, &s, &f);
+        else
+            FillRect(d, color);
+    };
+
+    using Type = ui::Image::Type;
+    using Fill = ui::Image::FillMethod;
+    if (image.type == Type::Sliced && texture && sprite->border().width + sprite->border().x > 0) {
+        // Nine pieces: corners keep their pixels, edges and middle stretch.
+        const Rect b = sprite->border();  // left, bottom, right, top
+        const float scale = _box.scale;
+        const int sx[4] = {src.x, src.x + static_cast<int>(b.x),
+                           src.x + src.w - static_cast<int>(b.width), src.x + src.w};
+        const int sy[4] = {src.y, src.y + static_cast<int>(b.height),
+                           src.y + src.h - static_cast<int>(b.y), src.y + src.h};
+        const float dx[4] = {dst.x, dst.x + b.x * scale, dst.x + dst.width - b.width * scale,
+                             dst.x + dst.width};
+        const float dy[4] = {dst.y, dst.y + b.height * scale, dst.y + dst.height - b.y * scale,
+                             dst.y + dst.height};
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col) {
+                const SDL_Rect s{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+                const Rect d{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+                if (s.w > 0 && s.h > 0 && d.width > 0 && d.height > 0) copy(s, d);
+            }
+        return;
+    }
+    if (image.type != Type::Filled || image.fillAmount() >= 1) {
+        copy(src, dst);
+        return;
+    }
+    const float amount = image.fillAmount();
+    if (amount <= 0) return;
+    if (image.fillMethod == Fill::Horizontal || image.fillMethod == Fill::Vertical) {
+        const bool horizontal = image.fillMethod == Fill::Horizontal;
+        // Origin 0 fills from the left (bottom), 1 from the right (top).
+        const bool fromFar = image.fillOrigin == 1;
+        SDL_Rect s = src;
+        Rect d = dst;
+        if (horizontal) {
+            d.width = dst.width * amount;
+            s.w = static_cast<int>(std::lround(src.w * amount));
+            if (fromFar) {
+                d.x = dst.x + dst.width - d.width;
+                s.x = src.x + src.w - s.w;
+            }
+        } else {
+            d.height = dst.height * amount;
+            s.h = static_cast<int>(std::lround(src.h * amount));
+            if (!fromFar) {  // from the bottom: window rows grow downwards
+                d.y = dst.y + dst.height - d.height;
+                s.y = src.y + src.h - s.h;
+            }
+        }
+        if (!texture || (s.w > 0 && s.h > 0)) copy(s, d);
+        return;
+    }
+    // Radial fills: a fan of triangles from the centre (or corner, or edge middle) along the
+    // rectangle's outline.
+    Vector2 centre{0.5f, 0.5f};
+    float start = 0, sweep = 0;
+    constexpr float kPi = 3.14159265f;
+    const int origin = image.fillOrigin & 3;
+    if (image.fillMethod == Fill::Radial360) {
+        constexpr float starts[4] = {-kPi / 2, 0, kPi / 2, kPi};  // bottom, right, top, left
+        start = starts[origin];
+        sweep = 2 * kPi;
+    } else if (image.fillMethod == Fill::Radial180) {
+        constexpr Vector2 centres[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
+        constexpr float starts[4] = {kPi, -kPi / 2, 0, kPi / 2};
+        centre = centres[origin];
+        start = starts[origin];
+        sweep = kPi;
+    } else {
+        constexpr Vector2 centres[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        constexpr float starts[4] = {kPi / 2, 0, -kPi / 2, kPi};
+        centre = centres[origin];
+        start = starts[origin];
+        sweep = kPi / 2;
+    }
+    const float direction = image.fillClockwise ? -1.0f : 1.0f;
+    if (image.fillMethod != Fill::Radial360 && image.fillClockwise) start += sweep * -direction;
+    constexpr int kSteps = 48;
+    std::array<SDL_Vertex, kSteps + 2> vertices;
+    std::array<int, kSteps * 3> indices;
+    const Color c = texture ? Color{1, 1, 1, 1} : color;
+    const SDL_Color vc{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+    float tw = 1, th = 1;
+    if (texture) {
+        int w = 1, h = 1;
+        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+        tw = static_cast<float>(w);
+        th = static_cast<float>(h);
+    }
+    auto vertexAt = [&](Vector2 u) {
+        SDL_Vertex v;
+        v.position = {dst.x + u.x * dst.width, dst.y + (1 - u.y) * dst.height};
+        v.color = vc;
+        v.tex_coord = {(src.x + u.x * src.w) / tw, (src.y + (1 - u.y) * src.h) / th};
+        return v;
+    };
+    vertices[0] = vertexAt(centre);
+    for (int i = 0; i <= kSteps; ++i) {
+        const float angle = start + direction * sweep * amount * static_cast<float>(i) / kSteps;
+        vertices[i + 1] = vertexAt(EdgePoint(centre, angle));
+    }
+    for (int i = 0; i < kSteps; ++i) {
+        indices[i * 3] = 0;
+        indices[i * 3 + 1] = i + 1;
+        indices[i * 3 + 2] = i + 2;
+    }
+    SDL_RenderGeometry(_renderer, texture, vertices.data(), kSteps + 2, indices.data(), kSteps * 3);
+}
+
+void Renderer::DrawText(ui::Text& text, const Rect& window, float ppu, Color color) {
+    if (text.text().empty() || ppu <= 0) return;
+    TextKey key;
+    key.face = FontLibrary::Get().FaceId(text.font().get());
+    if (key.face < 0) return;
+    key.layoutSize = text.fontSize();
+    key.pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize() * ppu)));
+    const RectTransform& rt = text.rectTransform();
+    const Rect local = rt.rect();
+    key.wrapWidth = text.horizontalOverflow == ui::Text::HorizontalWrap::Wrap
+                        ? static_cast<int>(std::ceil(local.width))
+                        : 0;
+    key.lineSpacing = text.lineSpacing();
+    key.alignment = static_cast<int>(text.alignment) % 3;
+    key.richText = text.richText;
+    key.text = text.text();
+    const TextImage* image = _texts->Get(key);
+    if (!image || !image->texture) return;
+    int lines = image->lineCount;
+    if (text.verticalOverflow == ui::Text::VerticalWrap::Truncate && image->lineHeight > 0) {
+        // Only whole lines that fit the rectangle (always the first).
+        const int fit = static_cast<int>(std::floor(window.height / image->lineHeight + 0.05f));
+        lines = std::clamp(fit, 1, image->lineCount);
+    }
+    const int shownHeight =
+        lines == image->lineCount
+            ? image->height
+            : std::min(image->height, static_cast<int>(std::ceil(image->lineHeight * lines)));
+    const float hx = ui::HorizontalFraction(text.alignment);
+    const float vy = ui::VerticalFractionFromTop(text.alignment);
+    // Whole pixels: the texture is drawn one to one, never rescaled.
+    const SDL_FRect dst{std::round(window.x + (window.width - image->width) * hx),
+                        std::round(window.y + (window.height - shownHeight) * vy),
+                        static_cast<float>(image->width), static_cast<float>(shownHeight)};
+    const SDL_Rect src{0, 0, image->width, shownHeight};
+    Modulate(image->texture, color);
+    SDL_RenderCopyF(_renderer, image->texture, &src, &dst);
+}
+
+void Renderer::DrawFocus() {
+    if (!_focusVisible || !_focusFound) return;
+    SetClip(_canvasRect);
+    const float t = std::max(2.0f, 6 * _box.scale);
+    const Rect r = _focusRect;
+    const Color c{0.15f, 0.55f, 1, 0.95f};
+    FillRect({r.x - t, r.y - t, r.width + 2 * t, t}, c);
+    FillRect({r.x - t, r.y + r.height, r.width + 2 * t, t}, c);
+    FillRect({r.x - t, r.y, t, r.height}, c);
+    FillRect({r.x + r.width, r.y, t, r.height}, c);
+}
+
+}  // namespace engine
