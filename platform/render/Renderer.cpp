@@ -53,17 +53,6 @@ void Modulate(SDL_Texture* texture, Color c) {
     SDL_SetTextureAlphaMod(texture, Byte(c.a));
 }
 
-// The point where a ray from the centre (fractions of the rectangle) leaves the unit square.
-Vector2 EdgePoint(Vector2 centre, float angle) {
-    const float dx = std::cos(angle), dy = std::sin(angle);
-    float t = 1e9f;
-    if (dx > 1e-6f) t = std::min(t, (1 - centre.x) / dx);
-    if (dx < -1e-6f) t = std::min(t, -centre.x / dx);
-    if (dy > 1e-6f) t = std::min(t, (1 - centre.y) / dy);
-    if (dy < -1e-6f) t = std::min(t, -centre.y / dy);
-    return {centre.x + dx * t, centre.y + dy * t};
-}
-
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer)
@@ -200,6 +189,26 @@ void Renderer::SetClip(const Rect& r) {
     SDL_RenderSetClipRect(_renderer, &clip);
 }
 
+void Renderer::Copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst) {
+    // Cut to the clip rectangle here: the software renderer's scaled copies that SDL clips
+    // make temporary surfaces every time.
+    Rect cut;
+    if (!Intersect({dst.x, dst.y, dst.w, dst.h}, _clip, cut) || src.w <= 0 || src.h <= 0) return;
+    if (cut.width == dst.w && cut.height == dst.h) {
+        SDL_RenderCopyF(_renderer, texture, &src, &dst);
+        return;
+    }
+    const float sx = src.w / dst.w, sy = src.h / dst.h;
+    const int x0 = src.x + static_cast<int>(std::floor((cut.x - dst.x) * sx));
+    const int y0 = src.y + static_cast<int>(std::floor((cut.y - dst.y) * sy));
+    const int x1 = src.x + static_cast<int>(std::ceil((cut.x + cut.width - dst.x) * sx));
+    const int y1 = src.y + static_cast<int>(std::ceil((cut.y + cut.height - dst.y) * sy));
+    const SDL_Rect part{x0, y0, std::max(1, std::min(x1, src.x + src.w) - x0),
+                        std::max(1, std::min(y1, src.y + src.h) - y0)};
+    const SDL_FRect to = ToSdl(cut);
+    SDL_RenderCopyF(_renderer, texture, &part, &to);
+}
+
 void Renderer::FillRect(const Rect& r, Color color) {
     SDL_SetRenderDrawColor(_renderer, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
     const SDL_FRect f = ToSdl(r);
@@ -259,22 +268,24 @@ void Renderer::DrawSprite(SpriteRenderer& renderer, const View& view) {
     const Sprite& sprite = *renderer.sprite;
     const Rect window = ToWindow(view, renderer.bounds());
     const SDL_FRect dst = ToSdl(window);
-    SDL_Texture* texture = _images->Get(sprite.texture());
+    const int mirror = (renderer.flipX ? TextureStore::kHorizontal : 0) |
+                       (renderer.flipY ? TextureStore::kVertical : 0);
+    SDL_Texture* texture = _images->Get(sprite.texture(), mirror);
     if (!texture) {
         // A sprite without pixels shows as its tinted rectangle.
         FillRect(window, renderer.color);
         return;
     }
     const Rect r = sprite.rect();
-    const int texHeight = sprite.texture()->height();
-    // Sprite rectangles count from the texture's bottom row.
-    const SDL_Rect src{static_cast<int>(r.x), static_cast<int>(texHeight - r.y - r.height),
-                       static_cast<int>(r.width), static_cast<int>(r.height)};
+    const int texWidth = sprite.texture()->width(), texHeight = sprite.texture()->height();
+    // Sprite rectangles count from the texture's bottom row; in a mirrored copy the
+    // rectangle is mirrored too.
+    SDL_Rect src{static_cast<int>(r.x), static_cast<int>(texHeight - r.y - r.height),
+                 static_cast<int>(r.width), static_cast<int>(r.height)};
+    if (renderer.flipX) src.x = texWidth - src.x - src.w;
+    if (renderer.flipY) src.y = texHeight - src.y - src.h;
     Modulate(texture, renderer.color);
-    const int flip =
-        (renderer.flipX ? SDL_FLIP_HORIZONTAL : 0) | (renderer.flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(_renderer, texture, &src, &dst, 0, nullptr,
-                      static_cast<SDL_RendererFlip>(flip));
+    Copy(texture, src, dst);
 }
 
 void Renderer::DrawCanvas(ui::Canvas& canvas, const View& view) {
@@ -361,7 +372,7 @@ void Renderer::DrawImage(ui::Image& image, const Rect& window, Color color) {
     auto copy = [&](const SDL_Rect& s, const Rect& d) {
         const SDL_FRect f = ToSdl(d);
         if (texture)
-            SDL_RenderCopyF(_renderer, texture, &s, &f);
+            Copy(texture, s, f);
         else
             FillRect(d, color);
     };
@@ -418,61 +429,80 @@ void Renderer::DrawImage(ui::Image& image, const Rect& window, Color color) {
         if (!texture || (s.w > 0 && s.h > 0)) copy(s, d);
         return;
     }
-    // Radial fills: a fan of triangles from the centre (or corner, or edge middle) along the
-    // rectangle's outline.
+    // Radial fills turn around the centre, a corner (90) or an edge's middle (180).
     Vector2 centre{0.5f, 0.5f};
     float start = 0, sweep = 0;
     constexpr float kPi = 3.14159265f;
     const int origin = image.fillOrigin & 3;
+    const float direction = image.fillClockwise ? -1.0f : 1.0f;
     if (image.fillMethod == Fill::Radial360) {
         constexpr float starts[4] = {-kPi / 2, 0, kPi / 2, kPi};  // bottom, right, top, left
         start = starts[origin];
         sweep = 2 * kPi;
-    } else if (image.fillMethod == Fill::Radial180) {
-        constexpr Vector2 centres[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
-        constexpr float starts[4] = {kPi, -kPi / 2, 0, kPi / 2};
-        centre = centres[origin];
-        start = starts[origin];
-        sweep = kPi;
     } else {
-        constexpr Vector2 centres[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-        constexpr float starts[4] = {kPi / 2, 0, -kPi / 2, kPi};
-        centre = centres[origin];
-        start = starts[origin];
-        sweep = kPi / 2;
+        // The sector's range of angles [low, low + sweep]; clockwise fills start at its top.
+        const bool half = image.fillMethod == Fill::Radial180;
+        constexpr Vector2 halfCentres[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
+        constexpr Vector2 quarterCentres[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        // The same for both: each origin's range starts a quarter turn further.
+        constexpr float lows[4] = {0, -kPi / 2, kPi, kPi / 2};
+        centre = half ? halfCentres[origin] : quarterCentres[origin];
+        sweep = half ? kPi : kPi / 2;
+        const float low = lows[origin];
+        start = image.fillClockwise ? low + sweep : low;
     }
-    const float direction = image.fillClockwise ? -1.0f : 1.0f;
-    if (image.fillMethod != Fill::Radial360 && image.fillClockwise) start += sweep * -direction;
-    constexpr int kSteps = 48;
-    std::array<SDL_Vertex, kSteps + 2> vertices;
-    std::array<int, kSteps * 3> indices;
-    const Color c = texture ? Color{1, 1, 1, 1} : color;
-    const SDL_Color vc{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
-    float tw = 1, th = 1;
-    if (texture) {
-        int w = 1, h = 1;
-        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-        tw = static_cast<float>(w);
-        th = static_cast<float>(h);
-    }
-    auto vertexAt = [&](Vector2 u) {
-        SDL_Vertex v;
-        v.position = {dst.x + u.x * dst.width, dst.y + (1 - u.y) * dst.height};
-        v.color = vc;
-        v.tex_coord = {(src.x + u.x * src.w) / tw, (src.y + (1 - u.y) * src.h) / th};
-        return v;
+    DrawRadial(texture, src, dst, color, centre, start, direction, sweep * amount);
+}
+
+// A radial fill drawn as horizontal spans, one output row at a time: a sector crosses a row
+// in at most two intervals, found between the row's ends and the crossings of the sector's two
+// edges. (Triangles would cost the software renderer temporary surfaces every frame.)
+void Renderer::DrawRadial(SDL_Texture* texture, const SDL_Rect& src, const Rect& dst, Color color,
+                          Vector2 centre, float start, float direction, float sweep) {
+    constexpr float kTwoPi = 6.2831853f;
+    auto inside = [&](float ux, float uy) {
+        float rel = (std::atan2(uy - centre.y, ux - centre.x) - start) * direction;
+        rel = std::fmod(rel, kTwoPi);
+        if (rel < 0) rel += kTwoPi;
+        return rel <= sweep;
     };
-    vertices[0] = vertexAt(centre);
-    for (int i = 0; i <= kSteps; ++i) {
-        const float angle = start + direction * sweep * amount * static_cast<float>(i) / kSteps;
-        vertices[i + 1] = vertexAt(EdgePoint(centre, angle));
+    if (!texture)
+        SDL_SetRenderDrawColor(_renderer, Byte(color.r), Byte(color.g), Byte(color.b),
+                               Byte(color.a));
+    const float edges[2] = {start, start + direction * sweep};
+    const int top = static_cast<int>(std::floor(dst.y));
+    const int bottom = static_cast<int>(std::ceil(dst.y + dst.height));
+    for (int py = top; py < bottom; ++py) {
+        const float v = 1 - ((static_cast<float>(py) + 0.5f) - dst.y) / dst.height;
+        if (v < 0 || v > 1) continue;
+        std::array<float, 4> cuts{0, 1, 0, 0};
+        int n = 2;
+        for (float a : edges) {
+            const float sa = std::sin(a);
+            if (std::abs(sa) < 1e-6f) continue;
+            const float t = (v - centre.y) / sa;
+            const float x = centre.x + std::cos(a) * t;
+            if (t > 0 && x > 0 && x < 1) cuts[n++] = x;
+        }
+        std::sort(cuts.begin(), cuts.begin() + n);
+        for (int k = 0; k + 1 < n; ++k) {
+            float u0 = cuts[k], u1 = cuts[k + 1];
+            if (u1 - u0 < 1e-6f || !inside((u0 + u1) / 2, v)) continue;
+            while (k + 2 < n && inside((cuts[k + 1] + cuts[k + 2]) / 2, v))
+                u1 = cuts[++k + 1];
+            const SDL_FRect span{dst.x + u0 * dst.width, static_cast<float>(py),
+                                 (u1 - u0) * dst.width, 1};
+            if (!texture) {
+                SDL_RenderFillRectF(_renderer, &span);
+                continue;
+            }
+            const int sx0 = src.x + static_cast<int>(std::floor(u0 * src.w));
+            const int sx1 = src.x + static_cast<int>(std::ceil(u1 * src.w));
+            const int sy = src.y + std::min(src.h - 1, static_cast<int>((1 - v) * src.h));
+            const SDL_Rect piece{sx0, sy, std::max(1, sx1 - sx0), 1};
+            Copy(texture, piece, span);
+        }
     }
-    for (int i = 0; i < kSteps; ++i) {
-        indices[i * 3] = 0;
-        indices[i * 3 + 1] = i + 1;
-        indices[i * 3 + 2] = i + 2;
-    }
-    SDL_RenderGeometry(_renderer, texture, vertices.data(), kSteps + 2, indices.data(), kSteps * 3);
 }
 
 void Renderer::DrawText(ui::Text& text, const Rect& window, float ppu, Color color) {
@@ -511,7 +541,7 @@ void Renderer::DrawText(ui::Text& text, const Rect& window, float ppu, Color col
                         static_cast<float>(image->width), static_cast<float>(shownHeight)};
     const SDL_Rect src{0, 0, image->width, shownHeight};
     Modulate(image->texture, color);
-    SDL_RenderCopyF(_renderer, image->texture, &src, &dst);
+    Copy(image->texture, src, dst);
 }
 
 void Renderer::DrawFocus() {

@@ -22,6 +22,8 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_FRect;
 
 namespace engine {
 
@@ -88,6 +90,8 @@ private:
     void DrawTree(GameObject& object, const ui::Canvas& canvas, const View& view);
     void DrawGraphic(ui::Graphic& graphic, const View& view);
     void DrawImage(ui::Image& image, const Rect& windowRect, Color color);
+    void DrawRadial(SDL_Texture* texture, const SDL_Rect& src, const Rect& dst, Color color,
+                    Vector2 centre, float start, float direction, float sweep);
     void DrawText(ui::Text& text, const Rect& windowRect, float pixelsPerUnit, Color color);
     void DrawSprite(SpriteRenderer& sprite, const View& view);
     void DrawFocus();
@@ -95,6 +99,7 @@ private:
     Rect ToWindow(const View& view, const Rect& world) const;
     void SetClip(const Rect& windowRect);
     void FillRect(const Rect& windowRect, Color color);
+    void Copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
 
     SDL_Renderer* _renderer;
     std::unique_ptr<TextCache> _texts;
