@@ -232,6 +232,7 @@ void Renderer::DrawCamera(Camera& camera) {
         if (!sprite || !sprite->sprite || !detail::Findable(*sprite, false) || !sprite->enabled())
             continue;
         if (!(camera.cullingMask & (1u << (sprite->gameObject().layer & 31)))) continue;
+        if (sprite->gameObject().GetComponentInParent<ui::Canvas>()) continue;  // drawn with it
         _items.push_back({sprite->sortingLayer, sprite->sortingOrder, sequence++, sprite, nullptr});
     }
     for (ui::Canvas* canvas : ui::Canvas::all()) {
@@ -302,6 +303,12 @@ void Renderer::DrawTree(GameObject& object, const ui::Canvas& canvas, const View
     }
     if (auto* graphic = object.GetComponent<ui::Graphic>(); graphic && graphic->enabled())
         DrawGraphic(*graphic, view);
+    // A sprite placed among the controls draws in the canvas's space, in hierarchy order.
+    if (auto* sprite = object.GetComponent<SpriteRenderer>();
+        sprite && sprite->enabled() && sprite->sprite) {
+        SetClip(view.clip);
+        DrawSprite(*sprite, view);
+    }
     for (const auto& child : object.children())
         DrawTree(*child, canvas, view);
 }

@@ -3,6 +3,7 @@
 //   1. the portrait canvas letterboxed into the output (black bars);
 //   2. cameras by depth: each clears its viewport and draws, by sorting layer then order,
 //      the sprites of its culling mask and the canvases it shows (camera and world modes);
+//      a sprite beneath a canvas draws with that canvas instead, in hierarchy order;
 //   3. overlay canvases by sorting order, on top.
 // Inside a canvas, controls draw in hierarchy order: images (sprite, slicing, fill), texts
 // (rasterised at the size they are shown, through the text cache), tinted by the state of

@@ -221,6 +221,9 @@ TEST_F(RenderTest, SpritesAndCanvasesDrawAsTheirStateSays) {
     engine::GameObject* faded = MakeRect("Faded", &back->gameObject(), {800, 300, 200, 200});
     faded->AddComponent<ui::CanvasGroup>()->set_alpha(0.5f);
     MakeImage("FadedImage", faded, {0, 0, 200, 200});
+    engine::GameObject* onCanvas = MakeRect("Actor", &back->gameObject(), {300, 1300, 0, 0});
+    onCanvas->AddComponent<engine::SpriteRenderer>()->sprite =
+        engine::Sprite::Create("actor", texture, {0, 0, 100, 100}, {0.5f, 0.5f}, 1);
     ui::Canvas* scaled = MakeCanvas("Scaled", 20);
     scaled->scaleFactor = 2;
     scaled->UpdateRootRect();
@@ -255,6 +258,8 @@ TEST_F(RenderTest, SpritesAndCanvasesDrawAsTheirStateSays) {
         {"radial fill: upper left empty", {550, 450}, {0, 0, 0, 255}},
         {"radial fill: lower right empty", {650, 350}, {0, 0, 0, 255}},
         {"group alpha halves the image", {900, 400}, {128, 128, 128, 255}},
+        {"a sprite among controls draws in canvas space", {300 - 25, 1300}, {255, 0, 0, 255}},
+        {"... its right half", {300 + 25, 1300}, {0, 0, 255, 255}},
         {"scale factor 2 doubles: inside", {110, 890}, {255, 0, 255, 255}},
         {"scale factor 2 doubles: past 1x", {21, 801}, {255, 0, 255, 255}},
     };
