@@ -4,6 +4,8 @@
 
 #include <thread>
 
+#include "platform/log/Log.h"
+
 namespace engine {
 
 FramePacer::Plan FramePacer::Choose(bool rendererVsync, int refreshRate, int targetFps) {
@@ -26,17 +28,40 @@ FramePacer::Clock::time_point FramePacer::NextDeadline(Clock::time_point previou
     return next;
 }
 
+bool FramePacer::VsyncHolds(double seconds, int frames, int refreshRate) {
+    const int refresh = refreshRate > 0 ? refreshRate : 60;
+    return frames <= 0 || seconds >= 0.6 * frames / refresh;
+}
+
 void FramePacer::Configure(SDL_Renderer* renderer, bool rendererVsync, int refreshRate,
                            int targetFps) {
     if (_configured && targetFps == _configuredTarget) return;
     _configured = true;
     _configuredTarget = targetFps;
-    _plan = Choose(rendererVsync, refreshRate, targetFps);
+    _renderer = renderer;
+    _refreshRate = refreshRate;
+    _target = targetFps;
+    _plan = Choose(rendererVsync && !_vsyncChecked, refreshRate, targetFps);
     if (renderer && rendererVsync) SDL_RenderSetVSync(renderer, _plan.vsync ? 1 : 0);
     _deadline = {};
+    _probed = 0;
 }
 
 void FramePacer::Wait() {
+    if (_plan.vsync) {
+        if (_vsyncChecked) return;
+        const Clock::time_point now = Clock::now();
+        if (_probed == 0) _probeStart = now;
+        if (++_probed <= kVsyncProbeFrames) return;
+        _vsyncChecked = true;  // one verdict per run
+        const double seconds = std::chrono::duration<double>(now - _probeStart).count();
+        if (VsyncHolds(seconds, kVsyncProbeFrames, _refreshRate)) return;
+        Log::Warning("window: vsync does not hold back frames; pacing by sleeping instead");
+        _plan = Choose(false, _refreshRate, _target);
+        if (_renderer) SDL_RenderSetVSync(_renderer, 0);
+        _deadline = {};
+        return;
+    }
     if (_plan.period <= 0) return;
     const Clock::time_point now = Clock::now();
     _deadline = NextDeadline(_deadline, now, _plan.period);

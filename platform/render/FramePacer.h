@@ -2,7 +2,9 @@
 // Frame pacing of the window: vsync where the renderer has it and the target frame rate is
 // not below the display's refresh rate; otherwise vsync off and a sleep to fixed deadlines,
 // one frame period apart, so 60 or 30 frames per second come evenly. A frame late by more
-// than a period starts a new series of deadlines instead of rushing to catch up.
+// than a period starts a new series of deadlines instead of rushing to catch up. A vsync that
+// does not hold (a driver that presents at once: frames far faster than the refresh rate)
+// is given up for sleeping.
 
 #include <chrono>
 
@@ -26,6 +28,9 @@ public:
     static Clock::time_point NextDeadline(Clock::time_point previous, Clock::time_point now,
                                           double period);
 
+    // Whether `frames` frames taking `seconds` were held back by vsync at that refresh rate.
+    static bool VsyncHolds(double seconds, int frames, int refreshRate);
+
     // Applies the plan for the current target to the renderer (when it changed).
     void Configure(SDL_Renderer* renderer, bool rendererVsync, int refreshRate, int targetFps);
     // Sleeps to the next deadline (nothing when vsync paces).
@@ -33,6 +38,13 @@ public:
     const Plan& plan() const { return _plan; }
 
 private:
+    static constexpr int kVsyncProbeFrames = 60;
+    SDL_Renderer* _renderer = nullptr;
+    int _refreshRate = 0;
+    int _target = 0;
+    int _probed = 0;  // frames counted since _probeStart
+    Clock::time_point _probeStart{};
+    bool _vsyncChecked = false;
     Plan _plan;
     int _configuredTarget = -1;
     bool _configured = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/app/Screen.h"
+#include "platform/log/Log.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/Renderer.h"
 
@@ -87,6 +88,9 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* er
     if (SDL_GetWindowDisplayMode(window->_window.get(), &mode) == 0)
         window->_refreshRate = mode.refresh_rate;
     window->_drawer = std::make_unique<Renderer>(window->_renderer.get());
+    Log::Info(std::string("window: renderer ") + (info.name ? info.name : "?") +
+              (window->_rendererVsync ? ", vsync" : ", no vsync (paced by sleeping)") +
+              ", refresh " + std::to_string(window->_refreshRate) + " Hz");
     if (Screen::sleepTimeout() == Screen::kNeverSleep) SDL_DisableScreenSaver();
     return window;
 }

@@ -197,6 +197,21 @@ TEST(FramePacer, VsyncOnlyWhereItKeepsTheTargetRate) {
     }
 }
 
+TEST(FramePacer, AVsyncThatPresentsAtOnceIsGivenUp) {
+    struct Case {
+        double seconds;
+        int frames, refresh;
+        bool holds;
+    };
+    const Case cases[] = {
+        {1.0, 60, 60, true},  {0.98, 60, 60, true}, {0.1, 60, 60, false},
+        {0.5, 60, 144, true}, {0.05, 60, 0, false}, {0.0, 0, 60, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(engine::FramePacer::VsyncHolds(c.seconds, c.frames, c.refresh), c.holds)
+            << c.seconds << " s for " << c.frames << " at " << c.refresh;
+}
+
 TEST(FramePacer, DeadlinesAreEvenAndALongStallStartsAfresh) {
     using namespace std::chrono;
     using Clock = engine::FramePacer::Clock;
