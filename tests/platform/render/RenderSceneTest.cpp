@@ -269,3 +269,44 @@ TEST_F(RenderTest, SpritesAndCanvasesDrawAsTheirStateSays) {
             << p.what << ": got " << got.r << "," << got.g << "," << got.b;
     }
 }
+
+// A camera clears and draws only its viewport; its orthographic size is half the viewport's
+// height in world units.
+TEST_F(RenderTest, ACameraDrawsIntoItsViewportAtItsOrthographicSize) {
+    struct Case {
+        Rect viewport;  // normalised
+        float size;
+        float centreX, centreY;  // where world (0, 0) shows, logical points
+        float unit;              // logical points per world unit
+    };
+    const Case cases[] = {
+        {{0, 0, 1, 1}, 5, 540, 960, 192},
+        {{0.5f, 0, 0.5f, 1}, 5, 810, 960, 192},
+        {{0, 0.5f, 1, 0.5f}, 2, 540, 1440, 240},
+    };
+    auto texture = MakeTexture(4, 4, {{255, 255, 255, 255}});
+    engine::GameObject* go = engine::GameObject::Create("Square");
+    go->AddComponent<engine::SpriteRenderer>()->sprite =
+        engine::Sprite::Create("w", texture, {0, 0, 4, 4}, {0.5f, 0.5f}, 4);  // 1 x 1 unit
+    engine::Camera* camera = MakeCamera({1, 0, 0, 1});
+    for (const Case& c : cases) {
+        camera->rect = c.viewport;
+        camera->orthographicSize = c.size;
+        Draw();
+        const Rect vp{c.viewport.x * 1080, c.viewport.y * 1920, c.viewport.width * 1080,
+                      c.viewport.height * 1920};
+        const float half = c.unit / 2;
+        EXPECT_EQ(PixelAt({c.centreX, c.centreY}), (Rgba{255, 255, 255, 255})) << c.size;
+        EXPECT_EQ(PixelAt({c.centreX + half - 3, c.centreY + half - 3}),
+                  (Rgba{255, 255, 255, 255}));
+        EXPECT_EQ(PixelAt({c.centreX + half + 3, c.centreY}), (Rgba{255, 0, 0, 255}))
+            << "the square is one unit wide";
+        EXPECT_EQ(PixelAt({vp.x + 3, vp.y + 3}), (Rgba{255, 0, 0, 255})) << "viewport cleared";
+        if (vp.x > 0) {
+            EXPECT_EQ(PixelAt({vp.x - 3, vp.y + 3}), (Rgba{0, 0, 0, 255})) << "outside: untouched";
+        }
+        if (vp.y > 0) {
+            EXPECT_EQ(PixelAt({vp.x + 3, vp.y - 3}), (Rgba{0, 0, 0, 255})) << "outside: untouched";
+        }
+    }
+}
