@@ -491,7 +491,9 @@ void Renderer::DrawRadial(SDL_Texture* texture, const SDL_Rect& src, const Rect&
             const float x = centre.x + std::cos(a) * t;
             if (t > 0 && x > 0 && x < 1) cuts[n++] = x;
         }
-        std::sort(cuts.begin(), cuts.begin() + n);
+        for (int a = 1; a < n; ++a)  // at most four: insertion sort
+            for (int b = a; b > 0 && cuts[b] < cuts[b - 1]; --b)
+                std::swap(cuts[b], cuts[b - 1]);
         for (int k = 0; k + 1 < n; ++k) {
             float u0 = cuts[k], u1 = cuts[k + 1];
             if (u1 - u0 < 1e-6f || !inside((u0 + u1) / 2, v)) continue;
