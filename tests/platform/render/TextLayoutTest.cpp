@@ -3,6 +3,7 @@
 
 #include <SDL_ttf.h>
 
+#include "platform/app/Settings.h"
 #include "platform/render/FontLibrary.h"
 #include "platform/render/RenderTestSupport.h"
 
@@ -183,4 +184,26 @@ TEST_F(TextCacheTest, KeepsItsByteCapDroppingTheLeastRecentlyUsed) {
     // The same text at another size is another entry.
     cache.Get(Key("가나다라마바사", 20));
     EXPECT_EQ(cache.misses(), misses + 2);
+}
+
+// A font that cannot be opened leaves layout on the estimate and draws no text, with one
+// clear error naming the setting.
+TEST_F(MeasurerTest, AMissingFontFallsBackToTheEstimate) {
+    LogCapture log;
+    engine::Settings::Set("render.font", "/nonexistent/font.ttf");
+    engine::FontLibrary::Get().Reset();
+    ui::TextMeasureRequest r;
+    r.text = "골드 1234";
+    r.fontSize = 30;
+    EXPECT_EQ(ui::Text::Measure(r), ui::Text::EstimateSize(r));
+    EXPECT_TRUE(log.contains("render.font"));
+    ui::Canvas* canvas = MakeCanvas("Canvas");
+    MakeRect("Label", &canvas->gameObject(), {0, 0, 500, 100})
+        ->AddComponent<ui::Text>()
+        ->set_text("x");
+    Draw();
+    EXPECT_EQ(drawer->textCache().entries(), 0u);
+    engine::Settings::Remove("render.font");
+    engine::FontLibrary::Get().Reset();
+    EXPECT_NE(ui::Text::Measure(r), ui::Text::EstimateSize(r)) << "the default font is back";
 }
