@@ -90,8 +90,13 @@ int FontLibrary::FaceId(const Font* font) {
 TTF_Font* FontLibrary::Open(int faceId, int pixelSize) {
     if (faceId < 0 || faceId >= static_cast<int>(_faces.size())) return nullptr;
     pixelSize = std::clamp(pixelSize, 1, 1024);
-    for (const Sized& s : _sized)
-        if (s.face == faceId && s.size == pixelSize) return s.font.get();
+    for (auto it = _sized.begin(); it != _sized.end(); ++it) {
+        if (it->face != faceId || it->size != pixelSize) continue;
+        // The most recently used last: the eviction below never takes a face just handed
+        // out (a caller may hold two at once).
+        std::rotate(it, it + 1, _sized.end());
+        return _sized.back().font.get();
+    }
     const Face& face = *_faces[faceId];
     TTF_Font* font = face.path.empty()
                          ? TTF_OpenFontRW(SDL_RWFromConstMem(face.bytes.data(),
@@ -99,7 +104,7 @@ TTF_Font* FontLibrary::Open(int faceId, int pixelSize) {
                                           1, pixelSize)
                          : TTF_OpenFont(face.path.c_str(), pixelSize);
     if (!font) return nullptr;
-    // Resizing the window passes through many sizes: keep the newest ones.
+    // Resizing the window passes through many sizes: keep the most recently used.
     if (_sized.size() >= kMaxOpenSizes) _sized.erase(_sized.begin());
     _sized.push_back({faceId, pixelSize, std::unique_ptr<TTF_Font, TtfCloser>(font)});
     return font;

@@ -207,3 +207,19 @@ TEST_F(MeasurerTest, AMissingFontFallsBackToTheEstimate) {
     engine::FontLibrary::Get().Reset();
     EXPECT_NE(ui::Text::Measure(r), ui::Text::EstimateSize(r)) << "the default font is back";
 }
+
+// Resizing the window passes through many sizes; the faces in use stay open.
+TEST(FontLibrary, KeepsTheFacesInUseWhileManySizesComeAndGo) {
+    engine::FontLibrary& fonts = engine::FontLibrary::Get();
+    const int face = fonts.FaceId(nullptr);
+    ASSERT_GE(face, 0);
+    TTF_Font* layout = fonts.Open(face, 14);
+    const int height = TTF_FontHeight(layout);
+    for (int size = 15; size < 200; ++size) {
+        // As the text cache does: the layout size, then the shown size.
+        ASSERT_EQ(fonts.Open(face, 14), layout);
+        TTF_Font* shown = fonts.Open(face, size);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(TTF_FontHeight(layout), height);  // still open (ASan: not freed)
+    }
+}
