@@ -265,9 +265,22 @@ void Renderer::DrawItems(std::vector<Item>& items, const View& view) {
     }
 }
 
-void Renderer::DrawSprite(SpriteRenderer& renderer, const View& view) {
+void Renderer::DrawSprite(SpriteRenderer& renderer, const View& view, float unitScale) {
     const Sprite& sprite = *renderer.sprite;
-    const Rect window = ToWindow(view, renderer.bounds());
+    Rect world = renderer.bounds();
+    if (unitScale != 1) {
+        // The same corners with the sprite's units scaled, about its pivot.
+        const Vector2 size = sprite.size() * unitScale;
+        Vector2 pivot = sprite.pivot();
+        if (renderer.flipX) pivot.x = 1 - pivot.x;
+        if (renderer.flipY) pivot.y = 1 - pivot.y;
+        const Vector3 a =
+            renderer.transform().TransformPoint({-pivot.x * size.x, -pivot.y * size.y, 0});
+        const Vector3 b = renderer.transform().TransformPoint(
+            {(1 - pivot.x) * size.x, (1 - pivot.y) * size.y, 0});
+        world = {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    }
+    const Rect window = ToWindow(view, world);
     const SDL_FRect dst = ToSdl(window);
     const int mirror = (renderer.flipX ? TextureStore::kHorizontal : 0) |
                        (renderer.flipY ? TextureStore::kVertical : 0);
@@ -303,11 +316,12 @@ void Renderer::DrawTree(GameObject& object, const ui::Canvas& canvas, const View
     }
     if (auto* graphic = object.GetComponent<ui::Graphic>(); graphic && graphic->enabled())
         DrawGraphic(*graphic, view);
-    // A sprite placed among the controls draws in the canvas's space, in hierarchy order.
+    // A sprite placed among the controls draws in the canvas's space, in hierarchy order,
+    // its pixels counted as an image's are (a unit is the canvas's reference pixels per unit).
     if (auto* sprite = object.GetComponent<SpriteRenderer>();
         sprite && sprite->enabled() && sprite->sprite) {
         SetClip(view.clip);
-        DrawSprite(*sprite, view);
+        DrawSprite(*sprite, view, kCanvasUnitsPerSpriteUnit);
     }
     for (const auto& child : object.children())
         DrawTree(*child, canvas, view);

@@ -3,7 +3,8 @@
 //   1. the portrait canvas letterboxed into the output (black bars);
 //   2. cameras by depth: each clears its viewport and draws, by sorting layer then order,
 //      the sprites of its culling mask and the canvases it shows (camera and world modes);
-//      a sprite beneath a canvas draws with that canvas instead, in hierarchy order;
+//      a sprite beneath a canvas draws with that canvas instead, in hierarchy order, sized
+//      as an image of its pixels would be;
 //   3. overlay canvases by sorting order, on top.
 // Inside a canvas, controls draw in hierarchy order: images (sprite, slicing, fill), texts
 // (rasterised at the size they are shown, through the text cache), tinted by the state of
@@ -20,6 +21,7 @@
 #include "platform/math/Vector.h"
 #include "platform/object/Object.h"
 #include "platform/render/Letterbox.h"
+#include "platform/render/Sprite.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -65,6 +67,10 @@ public:
     // disabled).
     static Color StateTint(int selectionState);
 
+    // In a canvas, one unit of a sprite spans this many canvas units: a sprite of the default
+    // 100 pixels per unit shows at its pixel size, as an image would.
+    static constexpr float kCanvasUnitsPerSpriteUnit = Sprite::kDefaultPixelsPerUnit;
+
 private:
     // World to logical canvas points: p * scale + offset; clip in window pixels.
     struct View {
@@ -94,7 +100,8 @@ private:
     void DrawRadial(SDL_Texture* texture, const SDL_Rect& src, const Rect& dst, Color color,
                     Vector2 centre, float start, float direction, float sweep);
     void DrawText(ui::Text& text, const Rect& windowRect, float pixelsPerUnit, Color color);
-    void DrawSprite(SpriteRenderer& sprite, const View& view);
+    // unitScale: view units per world unit of the sprite (1 for cameras).
+    void DrawSprite(SpriteRenderer& sprite, const View& view, float unitScale = 1);
     void DrawFocus();
     View CameraView(const Camera& camera) const;
     Rect ToWindow(const View& view, const Rect& world) const;

@@ -223,7 +223,7 @@ TEST_F(RenderTest, SpritesAndCanvasesDrawAsTheirStateSays) {
     MakeImage("FadedImage", faded, {0, 0, 200, 200});
     engine::GameObject* onCanvas = MakeRect("Actor", &back->gameObject(), {300, 1300, 0, 0});
     onCanvas->AddComponent<engine::SpriteRenderer>()->sprite =
-        engine::Sprite::Create("actor", texture, {0, 0, 100, 100}, {0.5f, 0.5f}, 1);
+        engine::Sprite::Create("actor", texture, {0, 0, 100, 100});  // 100 x 100 points
     ui::Canvas* scaled = MakeCanvas("Scaled", 20);
     scaled->scaleFactor = 2;
     scaled->UpdateRootRect();
@@ -260,6 +260,7 @@ TEST_F(RenderTest, SpritesAndCanvasesDrawAsTheirStateSays) {
         {"group alpha halves the image", {900, 400}, {128, 128, 128, 255}},
         {"a sprite among controls draws in canvas space", {300 - 25, 1300}, {255, 0, 0, 255}},
         {"... its right half", {300 + 25, 1300}, {0, 0, 255, 255}},
+        {"... its pixel size", {300 + 55, 1300}, {0, 0, 0, 255}},
         {"scale factor 2 doubles: inside", {110, 890}, {255, 0, 255, 255}},
         {"scale factor 2 doubles: past 1x", {21, 801}, {255, 0, 255, 255}},
     };
