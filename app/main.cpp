@@ -30,6 +30,8 @@
 #include "platform/loop/Engine.h"
 #include "platform/object/FindObjects.h"
 #include "platform/random/Random.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/TextLayout.h"
 #include "platform/render/Window.h"
 #include "platform/save/PlayerPrefs.h"
 #include "platform/scene/SceneManager.h"
@@ -52,17 +54,16 @@ struct Options {
     std::string dataDir;
     std::string settingsFile;
     std::string language;
+    std::string screenshot;
     std::vector<std::string> assignments;
 };
 
-// Sleeps what is left of the frame when the target frame rate asks for fewer frames than vsync
-// gives.
-void PaceFrame(std::chrono::steady_clock::time_point frameStart) {
-    const int fps = engine::Engine::targetFrameRate();
-    if (fps <= 0) return;
-    const auto frame = std::chrono::duration<double>(1.0 / fps);
-    const auto spent = std::chrono::steady_clock::now() - frameStart;
-    if (spent < frame) std::this_thread::sleep_for(frame - spent);
+// The last frame as a picture, when asked for; a failure is reported, not fatal.
+void TakeScreenshot(const Options& options) {
+    if (options.screenshot.empty()) return;
+    std::string error;
+    if (!engine::SaveScreenshot(options.screenshot, &error))
+        std::fprintf(stderr, "idlemart: no screenshot: %s\n", error.c_str());
 }
 
 // sysexits' EX_SOFTWARE: the game stopped on an internal error.
@@ -138,6 +139,7 @@ bool GameDataLoads() {
 int RunHeadless(const Options& options) {
     engine::Engine::Initialize({.headless = true});
     if (!GameDataLoads()) return 2;
+    engine::InstallFontMeasurer();
     SceneCatalog::RegisterAll({.autoplay = options.autoplay});
     engine::SceneManager::LoadScene(SceneCatalog::kFirstScene, engine::LoadSceneMode::Single);
     RunSummary summary;
@@ -150,12 +152,13 @@ int RunHeadless(const Options& options) {
         }
     }
     if (options.summary) Collect(summary);
+    TakeScreenshot(options);
     engine::Engine::SendApplicationQuit();
     if (options.summary) std::printf("%s\n", summary.fields.dump().c_str());
     return 0;
 }
 
-int RunWindow() {
+int RunWindow(const Options& options) {
     std::string error;
     engine::Engine::Initialize({.headless = false});
     if (!GameDataLoads()) return 2;
@@ -167,10 +170,10 @@ int RunWindow() {
             error.empty() ? "no display" : error.c_str());
         return 2;
     }
+    engine::InstallFontMeasurer();
     SceneCatalog::RegisterAll();
     engine::SceneManager::LoadScene(SceneCatalog::kFirstScene, engine::LoadSceneMode::Single);
     while (!engine::Application::quitRequested()) {
-        const auto frameStart = std::chrono::steady_clock::now();
         if (!window->PollEvents()) break;
         if (engine::Engine::paused()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -178,8 +181,9 @@ int RunWindow() {
         }
         engine::Engine::RunFrame();
         window->Present();
-        PaceFrame(frameStart);
+        window->WaitForNextFrame();
     }
+    TakeScreenshot(options);
     engine::Engine::SendApplicationQuit();
     return 0;
 }
@@ -213,6 +217,8 @@ int main(int argc, char** argv) {
         "The device language, as ko, en, ja, zh_CN, zh_TW (default: from the environment)");
     cli.add_option("--settings", options.settingsFile, "A JSON file of settings (key: value)")
         ->check(CLI::ExistingFile);
+    cli.add_option("--screenshot", options.screenshot,
+                   "At the end, save the last frame as a PNG picture (headless too)");
     cli.add_option("--set", options.assignments, "Set a setting, key=value (repeatable)");
     CLI11_PARSE(cli, argc, argv);
     if ((options.autoplay || options.summary) && !options.headless) {
@@ -268,7 +274,7 @@ int main(int argc, char** argv) {
 
     int code = 0;
     try {
-        code = options.headless ? RunHeadless(options) : RunWindow();
+        code = options.headless ? RunHeadless(options) : RunWindow(options);
     } catch (...) {
         // Nothing inside the frame caught it, so the game's state is in doubt: stop without
         // the quit hooks, which save. Closing the store rolls back a save in flight (a

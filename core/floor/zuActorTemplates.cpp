@@ -106,8 +106,7 @@ namespace {
 
 std::shared_ptr<engine::Sprite> standing(const Frames& frames) {
     if (auto sprite = zuArt::Load(frames.base, frames.size, zuArt::kFeetPivot)) return sprite;
-    return engine::Sprite::Create(frames.base, nullptr, {0, 0, frames.size.x, frames.size.y},
-                                  zuArt::kFeetPivot);
+    return zuArt::Placeholder(frames.base, frames.size, zuArt::kFeetPivot);
 }
 
 engine::SpriteRenderer* addPicture(engine::GameObject* object, const Frames& frames,

@@ -1,5 +1,7 @@
 #include "core/floor/zuArt.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <utility>
@@ -38,7 +40,49 @@ void warnMissing(std::string_view path) {
                                 "for the missing pictures");
 }
 
+// An uncompressed 24-bit BMP of one colour: what Texture::Decode reads.
+std::vector<std::uint8_t> PlainBitmap(int width, int height, std::uint8_t grey) {
+    const int row = (width * 3 + 3) / 4 * 4;
+    const std::uint32_t pixels = static_cast<std::uint32_t>(row * height);
+    std::vector<std::uint8_t> bmp(54 + pixels, 0);
+    const auto put = [&](std::size_t at, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            bmp[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put(2, 54 + pixels, 4);
+    put(10, 54, 4);  // pixel data offset
+    put(14, 40, 4);  // info header size
+    put(18, static_cast<std::uint32_t>(width), 4);
+    put(22, static_cast<std::uint32_t>(height), 4);
+    put(26, 1, 2);   // planes
+    put(28, 24, 2);  // bits per pixel
+    put(34, pixels, 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width * 3; ++x)
+            bmp[54 + static_cast<std::size_t>(y * row + x)] = grey;
+    return bmp;
+}
+
+constexpr std::uint8_t kPlaceholderGrey = 0xA8;
+
 }  // namespace
+
+std::shared_ptr<engine::Sprite> Placeholder(std::string name, engine::Vector2 size,
+                                            engine::Vector2 pivot) {
+    const int width = std::max(1, static_cast<int>(size.x));
+    const int height = std::max(1, static_cast<int>(size.y));
+    std::shared_ptr<engine::Texture> texture;
+    if (decodeTextures()) {
+        std::string error;
+        texture =
+            engine::Texture::Decode(name, PlainBitmap(width, height, kPlaceholderGrey), error);
+    }
+    return engine::Sprite::Create(std::move(name), std::move(texture),
+                                  {0, 0, static_cast<float>(width), static_cast<float>(height)},
+                                  pivot);
+}
 
 bool Exists(std::string_view path) {
     State& s = state();

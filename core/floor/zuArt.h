@@ -39,6 +39,12 @@ std::shared_ptr<engine::Sprite> Load(std::string_view path, engine::Vector2 size
                                      engine::Vector2 pivot = kCentrePivot,
                                      engine::Rect border = {});
 
+// A plain grey box of the layout size for a sprite renderer whose picture is missing (an image
+// shows its colour instead). Its texture is made in memory, in the window only; headless it has
+// none, like every sprite there.
+std::shared_ptr<engine::Sprite> Placeholder(std::string name, engine::Vector2 size,
+                                            engine::Vector2 pivot = kCentrePivot);
+
 // Whether the picture is in the assets folders (cached per path).
 bool Exists(std::string_view path);
 

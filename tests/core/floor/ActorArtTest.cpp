@@ -1,8 +1,10 @@
 // The actors' pictures: every state keys frames the art generator draws, the frames follow
 // what the actor does (walking, paying, selling), headless nothing is decoded, and a missing
 // picture leaves a plain placeholder with one warning.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -173,37 +175,56 @@ TEST_F(ActorArtTest, HeadlessDecodesNothingAndTheWindowDecodesAtTheLayoutSize) {
     }
 }
 
+// Headless the placeholder is a sprite without a texture, like every sprite there; in the
+// window it is a plain box of the layout size the renderer can draw.
 TEST_F(ActorArtTest, WithoutThePicturesActorsKeepAPlainPlaceholderAndOneWarningIsLogged) {
     const fs::path empty = fs::temp_directory_path() / "idlemart-no-art";
     fs::create_directories(empty);
     engine::Resources::SetSearchRoots({empty});
-    zuArt::Reset();
+    AddManager();
     const bool showLog = CUtility::Debug::showLog();
     CUtility::Debug::SetShowLog(true);
-    LogCapture log;
+    for (const bool window : {false, true}) {
+        SCOPED_TRACE(window ? "window" : "headless");
+        zuArt::Reset();
+        zuArt::SetDecodeTextures(window);
+        LogCapture log;
+        const auto customerArt = zuActorTemplates::MakeCustomer(data.customers[0]);
+        engine::GameObject* customer = engine::Pools::Spawn(customerArt, {}, {}, shop);
+        engine::GameObject* worker = engine::GameObject::CreateUI("Worker", shop);
+        zuActorTemplates::Dress(worker, "worker", zuActorTemplates::WorkerFrames(data.workers[0]),
+                                0.3f, true);
+        worker->GetComponent<engine::Animator>()->SetTrigger("Action");
+        customer->GetComponent<zuCustomer>()->Exit();
+        Frames(30);
 
-    AddManager();
-    const auto customerArt = zuActorTemplates::MakeCustomer(data.customers[0]);
-    engine::GameObject* customer = engine::Pools::Spawn(customerArt, {}, {}, shop);
-    engine::GameObject* worker = engine::GameObject::CreateUI("Worker", shop);
-    zuActorTemplates::Dress(worker, "worker", zuActorTemplates::WorkerFrames(data.workers[0]), 0.3f,
-                            true);
-    worker->GetComponent<engine::Animator>()->SetTrigger("Action");
-    customer->GetComponent<zuCustomer>()->Exit();
-    Frames(30);
-    CUtility::Debug::SetShowLog(showLog);
-
-    for (engine::GameObject* actor : {customer, worker}) {
-        SCOPED_TRACE(actor->name());
-        const auto* renderer = actor->FindChild("Sprite")->GetComponent<engine::SpriteRenderer>();
-        ASSERT_NE(renderer->sprite, nullptr) << "a plain box of the layout size stands in";
-        EXPECT_EQ(renderer->sprite->texture(), nullptr);
-        EXPECT_GT(renderer->sprite->rect().width, 0);
+        const std::vector<std::pair<engine::GameObject*, engine::Vector2>> actors = {
+            {customer, zuActorTemplates::kCustomerSize}, {worker, zuActorTemplates::kWorkerSize}};
+        for (const auto& [actor, size] : actors) {
+            SCOPED_TRACE(actor->name());
+            const auto* renderer =
+                actor->FindChild("Sprite")->GetComponent<engine::SpriteRenderer>();
+            ASSERT_NE(renderer->sprite, nullptr) << "a plain box of the layout size stands in";
+            EXPECT_EQ(renderer->sprite->rect().width, size.x);
+            EXPECT_EQ(renderer->sprite->rect().height, size.y);
+            if (!window) {
+                EXPECT_EQ(renderer->sprite->texture(), nullptr);
+                continue;
+            }
+            ASSERT_NE(renderer->sprite->texture(), nullptr);
+            EXPECT_EQ(renderer->sprite->texture()->width(), static_cast<int>(size.x));
+            EXPECT_EQ(renderer->sprite->texture()->height(), static_cast<int>(size.y));
+            const SDL_Surface* surface = renderer->sprite->texture()->surface();
+            const auto* pixel = static_cast<const std::uint8_t*>(surface->pixels);
+            EXPECT_EQ(pixel[3], 255) << "opaque";
+            EXPECT_LT(pixel[0], 255) << "grey, so an untinted box shows on a light floor";
+        }
+        int warnings = 0;
+        for (const std::string& line : log.lines)
+            warnings += line.find("zuArt") != std::string::npos;
+        EXPECT_EQ(warnings, 1);
     }
-    int warnings = 0;
-    for (const std::string& line : log.lines)
-        warnings += line.find("zuArt") != std::string::npos;
-    EXPECT_EQ(warnings, 1);
+    CUtility::Debug::SetShowLog(showLog);
     fs::remove_all(empty);
 }
 
