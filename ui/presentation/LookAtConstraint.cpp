@@ -126,6 +126,9 @@ void LookAtConstraint::Apply() {
     if (!u || !direction) return;  // nothing to look at: the rotation stays
     Vector3 d = *direction;
     Vector3 s = Vector3::Cross(*u, d).normalized();
+    // On the target, or looking along the up reference: no basis, and a zero axis would
+    // make a rotation that is not one.
+    if (d == Vector3::zero() || s == Vector3::zero()) return;
     Vector3 up = Vector3::Cross(d, s);
     if (lookAtFilp) {
         d = -d;

@@ -138,6 +138,14 @@ TEST_F(EngineTest, LookAtWithoutTargetKeepsTheRotation) {
     toNodes->lookAtNodeList.push_back(gone);
     engine::DestroyImmediate(gone);
     toNodes->Apply();
+    // A target on the object itself, or straight along the up reference, gives no basis.
+    engine::GameObject* here = engine::GameObject::Create("Here");
+    engine::GameObject* above = engine::GameObject::Create("Above");
+    above->transform().setPosition({0, 5, 0});
+    toNodes->lookAtNodeList = {here};
+    toNodes->Apply();
+    toNodes->lookAtNodeList = {above};
+    toNodes->Apply();
     ExpectNear(object->transform().forward(),
                engine::Quaternion::Euler(0, 30, 0) * Vector3::forward(), "forward");
 }
