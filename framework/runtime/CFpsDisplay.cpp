@@ -1,6 +1,8 @@
 #include "framework/runtime/CFpsDisplay.h"
 
 #include "framework/runtime/Format.h"
+#include "framework/runtime/TestFpsController.h"
+#include "platform/app/Settings.h"
 #include "platform/object/Transform.h"
 #include "platform/resources/ObjectTemplate.h"
 #include "platform/resources/Resources.h"
@@ -41,6 +43,13 @@ engine::GameObject* BuildOverlay(engine::GameObject* parent) {
 
 void CFpsDisplay::RegisterTemplate() {
     engine::Resources::RegisterTemplate(std::string(kTemplatePath), BuildOverlay);
+}
+
+bool CFpsDisplay::ShowIfEnabled() {
+    if (!engine::Settings::GetBool(kSetting, false)) return false;
+    Instance();
+    TestFpsController::Instance();
+    return true;
 }
 
 void CFpsDisplay::init() {

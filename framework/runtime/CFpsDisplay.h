@@ -20,8 +20,13 @@ public:
     static constexpr std::string_view kTypeName = "CUtility.CFpsDisplay";
     static constexpr std::string_view kTemplatePath = "Prefabs/FPS Display";
 
+    static constexpr std::string_view kSetting = "debug.fps";
+
     // Registers the overlay template (done by init when no template is registered).
     static void RegisterTemplate();
+    // With the setting "debug.fps" on: the display and the frame-rate test panel. Returns
+    // whether they are shown.
+    static bool ShowIfEnabled();
 
     engine::GameObject* root() const { return _root.get(); }
     engine::ui::Canvas* canvas() const { return _canvas.get(); }

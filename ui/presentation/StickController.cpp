@@ -72,11 +72,10 @@ void StickController::Start() {
         _isActive = false;  // uninitialised: neither moves nor reacts
         return;
     }
-    Vector2 local = root->anchoredPosition() + root->sizeDelta() * 0.5f;
-    engine::Transform* parent =
-        gameObject().parent() ? &gameObject().parent()->transform() : nullptr;
-    engine::Vector3 local3{local.x, local.y, 0};
-    _center = Flat(parent ? parent->TransformPoint(local3) : local3);
+    // The rest position: the world centre of the controller's rectangle, however it is
+    // anchored and pivoted.
+    Vector2 middle = root->rect().center();
+    _center = Flat(root->TransformPoint({middle.x, middle.y, 0}));
     _target = _center;
     _initialised = true;
 }

@@ -5,6 +5,7 @@
 #include "framework/runtime/CFpsDisplay.h"
 #include "framework/runtime/FramerateManager.h"
 #include "framework/runtime/TestFpsController.h"
+#include "platform/app/Settings.h"
 #include "platform/loop/Engine.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Button.h"
@@ -51,6 +52,17 @@ TEST_F(FpsDisplayTest, TemplateWithoutTheTextIsAnErrorNotACrash) {
     EXPECT_EQ(display->display(), nullptr);
     engine::Engine::RunFrames(61);
     EXPECT_NEAR(display->fps(), 60, 0.5f);  // still measures
+}
+
+TEST_F(FpsDisplayTest, SettingShowsDisplayAndTestPanel) {
+    EXPECT_FALSE(CFpsDisplay::ShowIfEnabled());
+    EXPECT_FALSE(CFpsDisplay::isCreated());
+    engine::Settings::Set(CFpsDisplay::kSetting, "true");
+    EXPECT_TRUE(CFpsDisplay::ShowIfEnabled());
+    engine::Settings::Remove(CFpsDisplay::kSetting);
+    EXPECT_TRUE(CFpsDisplay::isCreated());
+    EXPECT_TRUE(TestFpsController::isCreated());
+    EXPECT_EQ(FramerateManager::runCount(), 1);
 }
 
 TEST_F(FpsDisplayTest, TestPanelDrivesTheFramerateManagerAndShowsItsState) {
