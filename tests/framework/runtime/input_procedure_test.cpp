@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/app/Screen.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Transform.h"
+#include "platform/testing/GameDriver.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/InputEvent.h"
 #include "support/EngineTest.h"
@@ -172,6 +179,36 @@ TEST_F(InputProcedureTest, MultiTouchCountIsSharedByAllInstances) {
     EXPECT_EQ(CInputProcedure::usingDualDragCount(), 0);
     first->set_enabled(false);
     EXPECT_FALSE(Input::multiTouchEnabled());
+}
+
+// Through the event system: two fingers pushed as input events, spreading from 200 to 400 px.
+TEST_F(InputProcedureTest, PinchThroughTheEventSystemZoomsIn) {
+    engine::Screen::SetSize(1080, 1920);
+    engine::InputQueue::Clear();
+    engine::GameObject::Create("EventSystem")->AddComponent<engine::ui::EventSystem>();
+    engine::GameObject* canvas = engine::GameObject::CreateUI("Canvas");
+    canvas->AddComponent<engine::ui::Canvas>();
+    canvas->AddComponent<engine::ui::GraphicRaycaster>();
+    engine::GameObject* map = engine::GameObject::CreateUI("Map", canvas);
+    map->rectTransform()->setSizeDelta({1000, 1000});
+    map->AddComponent<engine::ui::Image>();
+    auto* p = map->AddConfigured<CInputProcedure>([](CInputProcedure& c) { c.useDualDrag = true; });
+    float zoom = 1;
+    int raised = 0;
+    bool outward = true;
+    p->onDualDrag.AddListener([&](Vector2 centre, Vector2 change, float ratio) {
+        zoom *= ratio;
+        ++raised;
+        outward = outward && change.x >= 0 && change.y == 0 && centre == Vector2{540, 960};
+    });
+    engine::GameDriver driver;
+    auto outcome = driver.Pinch("Map", {200, 0}, {400, 0}, 8);
+    ASSERT_TRUE(outcome) << outcome.detail;
+    EXPECT_GT(raised, 0);
+    EXPECT_TRUE(outward);
+    EXPECT_GT(zoom, 1.2f);
+    EXPECT_LE(zoom, 2.0f + 1e-4f);
+    engine::InputQueue::Clear();
 }
 
 }  // namespace
