@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/app/Screen.h"
+#include "platform/app/Settings.h"
 #include "platform/log/Log.h"
 #include "platform/object/World.h"
 #include "platform/scene/SceneManager.h"
@@ -106,6 +108,8 @@ void Engine::Initialize(const EngineConfig& config) {
     }
     Time::Reset();
     s.lastFrameNow = Clock::Now();
+    // Window and headless alike, so a layout sees the same safe area in both.
+    Screen::set_notch(static_cast<int>(Settings::GetInt("screen.notch", 0)));
 }
 
 void Engine::Shutdown() {
