@@ -10,5 +10,6 @@ pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
 pkg_check_modules(GMPXX REQUIRED IMPORTED_TARGET gmpxx)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
-pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# The game server's HTTP and TLS transport: Boost.Beast and Asio (header-only) from libboost1.81-dev.
+find_package(Boost 1.81 REQUIRED CONFIG COMPONENTS headers)
 find_package(CLI11 CONFIG REQUIRED)

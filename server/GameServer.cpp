@@ -1,13 +1,10 @@
 #include "server/GameServer.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "token/PurchaseToken.h"
 
@@ -24,13 +21,7 @@ constexpr std::size_t kMaxLoggedPathBytes = 200;
 constexpr std::array<const char*, 4> kValidationKeys = {"packageName", "productId", "token",
                                                         "platform"};
 
-void AnswerError(httplib::Response& response, int status, std::string_view message) {
-    response.status = status;
-    const nlohmann::json body = {{"error", std::string(message)}};
-    response.set_content(body.dump(), std::string(kJsonType).c_str());
-}
-
-// Paths are URL-decoded by httplib, so they may carry control characters: escape them so that a
+// Paths are percent-decoded, so they may carry control characters: escape them so that a
 // request can never break the one-line-per-request log.
 void AppendSanitized(std::string& out, std::string_view text, std::size_t limit) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -50,13 +41,6 @@ void AppendSanitized(std::string& out, std::string_view text, std::size_t limit)
         }
         ++written;
     }
-}
-
-std::size_t HeaderBytes(const httplib::Request& request) {
-    std::size_t total = 0;
-    for (const auto& [name, value] : request.headers)
-        total += name.size() + value.size() + 4;
-    return total;
 }
 
 }  // namespace
@@ -89,44 +73,30 @@ GameServer::GameServer(ServerOptions options, Clock clock, LogSink log)
     if (!_clock) _clock = [] { return std::chrono::system_clock::now(); };
 }
 
-void GameServer::Install(httplib::Server& http) {
-    http.set_payload_max_length(kMaxPayloadBytes);
-    http.set_read_timeout(5, 0);
-    http.set_write_timeout(5, 0);
-    http.set_keep_alive_timeout(5);
-
-    // All routing happens here, before httplib's own regex routes: exact path comparison, and the
-    // size checks come first so that no handler ever sees an oversized request.
-    http.set_pre_routing_handler(
-        [this](const httplib::Request& request, httplib::Response& response) {
-            if (request.target.size() > kMaxTargetBytes) {
-                AnswerError(response, 414, "request target too long");
-            } else if (HeaderBytes(request) > kMaxHeaderBytes) {
-                AnswerError(response, 431, "request headers too large");
-            } else if (request.method != "GET") {
-                AnswerError(response, 405, "only GET is served");
-                response.set_header("Allow", "GET");
-            } else if (request.path == _options.settingsPath) {
-                HandleSettings(request, response);
-            } else if (request.path == kMainPath) {
-                HandleMain(request, response);
-            } else if (request.path == kValidationPath) {
-                HandleValidation(request, response);
-            } else {
-                AnswerError(response, 404, "not found");
-            }
-            return httplib::Server::HandlerResponse::Handled;
-        });
-    http.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-            AnswerError(response, 500, "internal error");
-        });
-    http.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
-        if (_log) _log(LogLine(request, response));
-    });
+Response GameServer::Handle(const Request& request) const {
+    Response response;
+    if (request.target.size() > kMaxTargetBytes) {
+        response = JsonError(414, "request target too long");
+    } else if (request.method != "GET") {
+        response = JsonError(405, "only GET is served");
+        response.headers.emplace_back("Allow", "GET");
+    } else if (request.path == _options.settingsPath) {
+        HandleSettings(request, response);
+    } else if (request.path == kMainPath) {
+        HandleMain(request, response);
+    } else if (request.path == kValidationPath) {
+        HandleValidation(request, response);
+    } else {
+        response = JsonError(404, "not found");
+    }
+    return response;
 }
 
-void GameServer::HandleSettings(const httplib::Request&, httplib::Response& response) const {
+void GameServer::Log(const Request& request, const Response& response) const {
+    if (_log) _log(LogLine(request, response));
+}
+
+void GameServer::HandleSettings(const Request&, Response& response) const {
     if (applyFault(Endpoint::Settings, response)) return;
     const nlohmann::json document = {{"billingServer",
                                       {{"protocol", _options.announceProtocol},
@@ -136,7 +106,7 @@ void GameServer::HandleSettings(const httplib::Request&, httplib::Response& resp
     answerJson(Endpoint::Settings, response, document.dump());
 }
 
-void GameServer::HandleMain(const httplib::Request&, httplib::Response& response) const {
+void GameServer::HandleMain(const Request&, Response& response) const {
     if (applyFault(Endpoint::Main, response)) return;
     const auto offset = std::chrono::duration_cast<std::chrono::system_clock::duration>(
         std::chrono::duration<double>(_options.clockOffsetSeconds));
@@ -152,32 +122,33 @@ void GameServer::HandleMain(const httplib::Request&, httplib::Response& response
     answerJson(Endpoint::Main, response, document.dump());
 }
 
-void GameServer::HandleValidation(const httplib::Request& request,
-                                  httplib::Response& response) const {
+void GameServer::HandleValidation(const Request& request, Response& response) const {
     if (applyFault(Endpoint::Validation, response)) return;
+    const double delay = response.delaySeconds;
+    auto fail = [&response, delay](int status, std::string message) {
+        response = JsonError(status, message);
+        response.delaySeconds = delay;
+    };
     for (const char* key : kValidationKeys) {
-        const std::size_t count = request.get_param_value_count(key);
-        if (count == 0) return AnswerError(response, 400, std::string("missing ") + key);
-        if (count > 1) return AnswerError(response, 400, std::string("repeated ") + key);
-        const std::string value = request.get_param_value(key);
-        if (value.empty()) return AnswerError(response, 400, std::string("empty ") + key);
-        if (value.size() > kMaxParamBytes) {
-            return AnswerError(response, 400, std::string("oversized ") + key);
-        }
+        // A key given twice is refused whatever its values: which one counts is ambiguous.
+        const std::size_t count = request.ParamCount(key);
+        if (count == 0) return fail(400, std::string("missing ") + key);
+        if (count > 1) return fail(400, std::string("repeated ") + key);
+        const std::string value = request.Param(key);
+        if (value.empty()) return fail(400, std::string("empty ") + key);
+        if (value.size() > kMaxParamBytes) return fail(400, std::string("oversized ") + key);
     }
-    if (!token::VerifyPurchaseToken(_options.secret, request.get_param_value("packageName"),
-                                    request.get_param_value("productId"),
-                                    request.get_param_value("token"))) {
-        return AnswerError(response, 403, "token does not verify");
+    if (!token::VerifyPurchaseToken(_options.secret, request.Param("packageName"),
+                                    request.Param("productId"), request.Param("token"))) {
+        return fail(403, "token does not verify");
     }
     answerJson(Endpoint::Validation, response, R"({"valid":true})");
 }
 
-bool GameServer::applyFault(Endpoint endpoint, httplib::Response& response) const {
+bool GameServer::applyFault(Endpoint endpoint, Response& response) const {
     const EndpointFault& fault = _options.faults[static_cast<std::size_t>(endpoint)];
     if (fault.delaySeconds > 0.0) {
-        const double delay = std::min(fault.delaySeconds, kMaxFaultDelaySeconds);
-        std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+        response.delaySeconds = std::min(fault.delaySeconds, kMaxFaultDelaySeconds);
     }
     if (fault.status == 0) return false;
     response.status = fault.status;
@@ -185,31 +156,28 @@ bool GameServer::applyFault(Endpoint endpoint, httplib::Response& response) cons
     return true;
 }
 
-void GameServer::answerJson(Endpoint endpoint, httplib::Response& response,
-                            const std::string& json) const {
-    if (response.status == -1) response.status = 200;
+void GameServer::answerJson(Endpoint endpoint, Response& response, const std::string& json) const {
     const FaultBody body = _options.faults[static_cast<std::size_t>(endpoint)].body;
-    const std::string type(kJsonType);
+    response.contentType = kJsonType;
     switch (body) {
         case FaultBody::Normal:
-            response.set_content(json, type.c_str());
+            response.body = json;
             break;
         case FaultBody::Empty:
-            response.set_content("", type.c_str());
+            response.body.clear();
             break;
         case FaultBody::Malformed:
             // A document cut off in the middle: valid start, no closing brace.
-            response.set_content(json.substr(0, json.size() / 2), type.c_str());
+            response.body = json.substr(0, json.size() / 2);
             break;
     }
-    response.set_header("Cache-Control", "no-store");
+    response.headers.emplace_back("Cache-Control", "no-store");
 }
 
-std::string GameServer::LogLine(const httplib::Request& request,
-                                const httplib::Response& response) {
+std::string GameServer::LogLine(const Request& request, const Response& response) {
     std::string line = FormatTime(std::chrono::system_clock::now());
     line += ' ';
-    line += request.remote_addr.empty() ? "-" : request.remote_addr;
+    line += request.remoteAddress.empty() ? "-" : request.remoteAddress;
     line += ' ';
     if (request.method.empty()) {
         line += '-';

@@ -1,15 +1,15 @@
 #pragma once
-// The game server's three resources, installed on an httplib server:
+// The game server's three resources, served by HttpServer:
 //   GET <settingsPath>        the endpoint settings document: {"billingServer": {protocol, host,
 //                             port, timeout}}, telling the game where this server is
 //   GET /main                 {"time": "yyyy-MM-dd HH:mm:ss" (UTC + clock offset), "version"}
 //   GET /billing/validation   200 when packageName, productId, token and platform are present
 //                             and the token verifies (see PurchaseToken.h), else 4xx
-// Requests are bounded (target, header and body sizes); anything hostile or malformed gets a
-// 4xx and the server keeps serving. Every request is logged in one line to the log sink; query
-// strings are never logged, since they carry purchase tokens. httplib itself refuses request
-// lines over 8 KB (414) and header lines over 8 KB (400) before any handler runs.
-// Fault injection per resource lets tests drive the game's failure paths.
+// Requests are bounded (target, header and body sizes; the transport enforces the header and body
+// limits before Handle runs); anything hostile or malformed gets a 4xx and the server keeps
+// serving. Every request is logged in one line to the log sink; query strings are never logged,
+// since they carry purchase tokens. Fault injection per resource lets tests drive the game's
+// failure paths.
 
 #include <array>
 #include <chrono>
@@ -18,11 +18,7 @@
 #include <string>
 #include <string_view>
 
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
+#include "server/HttpMessage.h"
 
 namespace idlemart::server {
 
@@ -37,7 +33,7 @@ enum class FaultBody { Normal, Empty, Malformed };
 
 struct EndpointFault {
     int status = 0;             // answer this status instead (0: answer normally)
-    double delaySeconds = 0.0;  // wait this long before answering
+    double delaySeconds = 0.0;  // wait this long before answering (without holding a thread)
     FaultBody body = FaultBody::Normal;
 };
 
@@ -72,17 +68,20 @@ public:
 
     explicit GameServer(ServerOptions options, Clock clock = {}, LogSink log = {});
 
-    // Routes, limits, logger and error handlers. The GameServer must outlive the httplib server.
-    void Install(httplib::Server& http);
+    // Routes a parsed request (exact paths, GET only, target size checked first) and answers it.
+    // Thread-safe: the handlers only read the options.
+    Response Handle(const Request& request) const;
+    // Writes the request's log line to the log sink (if any).
+    void Log(const Request& request, const Response& response) const;
 
     // The handlers, callable directly (tests).
-    void HandleSettings(const httplib::Request& request, httplib::Response& response) const;
-    void HandleMain(const httplib::Request& request, httplib::Response& response) const;
-    void HandleValidation(const httplib::Request& request, httplib::Response& response) const;
+    void HandleSettings(const Request& request, Response& response) const;
+    void HandleMain(const Request& request, Response& response) const;
+    void HandleValidation(const Request& request, Response& response) const;
 
     // The one log line of a request: "time remote method path [(query N bytes)] status bytes";
     // the query itself is never logged, control characters in the path are escaped.
-    static std::string LogLine(const httplib::Request& request, const httplib::Response& response);
+    static std::string LogLine(const Request& request, const Response& response);
     // "yyyy-MM-dd HH:mm:ss" in UTC; whole seconds, truncated.
     static std::string FormatTime(std::chrono::system_clock::time_point time);
 
@@ -90,8 +89,8 @@ public:
 
 private:
     // Applies the delay, status and body faults; true when the fault answered the request.
-    bool applyFault(Endpoint endpoint, httplib::Response& response) const;
-    void answerJson(Endpoint endpoint, httplib::Response& response, const std::string& json) const;
+    bool applyFault(Endpoint endpoint, Response& response) const;
+    void answerJson(Endpoint endpoint, Response& response, const std::string& json) const;
 
     ServerOptions _options;
     Clock _clock;

@@ -3,27 +3,26 @@
 // Refuses to start without a certificate, its key and a purchase token secret (from
 // --secret-file or IDLEMART_SERVER_SECRET). Prints "listening on https://HOST:PORT" on standard
 // output once bound (--port 0 picks a free port), logs one line per request on standard error,
-// and stops cleanly on SIGINT or SIGTERM.
+// and stops cleanly on SIGINT, SIGTERM or SIGHUP. A port another server listens on is refused.
 
-#include <httplib.h>
-#include <openssl/ssl.h>
-#include <pthread.h>
 #include <signal.h>
-#include <unistd.h>
+#include <sys/resource.h>
 
 #include <CLI/CLI.hpp>
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "server/GameServer.h"
+#include "server/HttpServer.h"
 #include "token/PurchaseToken.h"
 
 #ifndef IDLEMART_VERSION
@@ -38,6 +37,7 @@ using idlemart::server::ServerOptions;
 
 constexpr std::size_t kMinSecretBytes = 16;
 constexpr double kMaxClockOffsetSeconds = 100.0 * 365 * 24 * 3600;
+constexpr unsigned kMaxThreads = 4;
 
 struct FaultArgs {
     std::vector<std::string> status, delay, body;
@@ -109,6 +109,15 @@ void LogLine(std::string_view line) {
     std::fflush(stderr);
 }
 
+// Every connection is a descriptor: allow as many as the hard limit does.
+void RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -171,6 +180,28 @@ int main(int argc, char** argv) {
                  "/main announces a version with non-numeric pieces");
     app.add_flag("--bad-time", options.badTime, "/main announces its time in the wrong form");
     app.add_flag("--quiet", quiet, "Do not log requests");
+    idlemart::server::HttpLimits limits;
+    const auto seconds = CLI::Range(0.01, 3600.0);
+    app.add_option("--handshake-timeout", limits.handshakeSeconds,
+                   "Seconds a client has for its TLS handshake")
+        ->check(seconds)
+        ->capture_default_str();
+    app.add_option("--header-timeout", limits.headerSeconds,
+                   "Seconds a client has to send a request's header (and, on a kept-alive "
+                   "connection, to start it)")
+        ->check(seconds)
+        ->capture_default_str();
+    app.add_option("--body-timeout", limits.bodySeconds,
+                   "Seconds a client has to send a request's body")
+        ->check(seconds)
+        ->capture_default_str();
+    app.add_option("--write-timeout", limits.writeSeconds, "Seconds a client has to take an answer")
+        ->check(seconds)
+        ->capture_default_str();
+    app.add_option("--max-connections", limits.maxConnections,
+                   "Open connections at most; more are closed at once")
+        ->check(CLI::Range(1, 1000000))
+        ->capture_default_str();
 
     try {
         app.parse(argc, argv);
@@ -196,32 +227,34 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Signals go to one waiting thread, which stops the server; block them before any thread
-    // starts so that every thread inherits the mask.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    limits.maxHeaderBytes = idlemart::server::kMaxHeaderBytes;
+    limits.maxBodyBytes = idlemart::server::kMaxPayloadBytes;
+    RaiseDescriptorLimit();
     signal(SIGPIPE, SIG_IGN);
 
-    httplib::SSLServer http(certFile.c_str(), keyFile.c_str());
-    if (!http.is_valid()) {
-        std::cerr << "idlemart-server: cannot use the certificate " << certFile << " with the key "
-                  << keyFile << "\n";
+    // The options are complete only once the port is known, so the resources are made after the
+    // bind; the transport reaches them through this pointer.
+    std::unique_ptr<idlemart::server::GameServer> server;
+    std::unique_ptr<idlemart::server::HttpServer> http;
+    try {
+        http = std::make_unique<idlemart::server::HttpServer>(
+            certFile, keyFile,
+            [&server](const idlemart::server::Request& request) { return server->Handle(request); },
+            [&server](const idlemart::server::Request& request,
+                      const idlemart::server::Response& response) {
+                server->Log(request, response);
+            },
+            limits);
+    } catch (const std::exception& e) {
+        std::cerr << "idlemart-server: " << e.what() << "\n";
         return 1;
     }
-    SSL_CTX_set_min_proto_version(http.ssl_context(), TLS1_2_VERSION);
 
-    int boundPort = port;
-    if (port == 0) {
-        boundPort = http.bind_to_any_port(host);
-        if (boundPort < 0) boundPort = 0;
-    } else if (!http.bind_to_port(host, port)) {
-        boundPort = 0;
-    }
-    if (boundPort <= 0) {
-        std::cerr << "idlemart-server: cannot listen on " << host << ":" << port << "\n";
+    int boundPort = 0;
+    try {
+        boundPort = http->Listen(host, port);
+    } catch (const std::exception& e) {
+        std::cerr << "idlemart-server: " << e.what() << "\n";
         return 1;
     }
 
@@ -231,28 +264,13 @@ int main(int argc, char** argv) {
     options.announceHost = announceHost;
     options.announcePort = announcePort == -2 ? boundPort : announcePort;
 
-    idlemart::server::GameServer server(options, {},
-                                        quiet ? idlemart::server::GameServer::LogSink{} : LogLine);
-    server.Install(http);
+    server = std::make_unique<idlemart::server::GameServer>(
+        options, idlemart::server::GameServer::Clock{},
+        quiet ? idlemart::server::GameServer::LogSink{} : LogLine);
 
-    // httplib's stop() does nothing until the accept loop runs, so a signal that arrives right
-    // after start-up is retried until listening has ended.
-    std::atomic<bool> listening{true};
-    std::thread stopper([&http, &listening, stopSignals] {
-        int signal = 0;
-        sigwait(&stopSignals, &signal);
-        while (listening.load()) {
-            http.stop();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    });
-
+    http->StopOnSignals({SIGINT, SIGTERM, SIGHUP});
     std::cout << "listening on https://" << host << ":" << boundPort << std::endl;
-    const bool ok = http.listen_after_bind();
-
-    // Wake the signal thread when listening ended on its own.
-    listening.store(false);
-    kill(getpid(), SIGTERM);
-    stopper.join();
-    return ok ? 0 : 1;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    http->Run(std::min(cores, kMaxThreads));
+    return 0;
 }

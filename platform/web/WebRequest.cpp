@@ -27,6 +27,25 @@ struct BioDeleter {
 struct X509Deleter {
     void operator()(X509* cert) const { X509_free(cert); }
 };
+struct SslContextDeleter {
+    void operator()(SSL_CTX* context) const { SSL_CTX_free(context); }
+};
+
+// Where a TLS context keeps the transfer that watches it.
+int TransferIndex() {
+    static const int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+    return index;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        const char c = text[i];
+        const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        if (lower != prefix[i]) return false;
+    }
+    return true;
+}
 
 constexpr long kMaxRedirects = 5;
 constexpr const char* kUserAgent = "IdleMart/1.0";
@@ -45,6 +64,11 @@ std::string NoProxyList() {
     return list;
 }
 
+// The scheme is case-insensitive: "HTTPS://" is TLS too.
+bool StartsWithHttps(std::string_view url) {
+    return StartsWithNoCase(url, "https:");
+}
+
 }  // namespace
 
 struct WebRequest::Transfer {
@@ -58,6 +82,72 @@ struct WebRequest::Transfer {
     curl_off_t downloadTotal = 0;
     bool tooLarge = false;
     bool handlerRejected = false;
+    // Of the last response's header: how its body ends.
+    bool lengthKnown = false;
+    bool chunked = false;
+    // The peer ended TLS with close_notify: a body that ends with the connection is complete.
+    bool closeNotify = false;
+    // The contexts of this transfer's connections, held so the watch can be taken off them.
+    std::vector<std::unique_ptr<SSL_CTX, SslContextDeleter>> watched;
+
+    ~Transfer() {
+        for (const auto& context : watched)
+            SSL_CTX_set_ex_data(context.get(), TransferIndex(), nullptr);
+    }
+
+    // curl takes a TCP close without close_notify for a clean end of a close-delimited body
+    // (with OpenSSL 3 as well), which would let a cut body pass as complete. Record the alert.
+    void WatchCloseNotify(SSL_CTX* context) {
+        if (TransferIndex() < 0 || SSL_CTX_up_ref(context) != 1) return;
+        watched.emplace_back(context);
+        SSL_CTX_set_ex_data(context, TransferIndex(), this);
+        SSL_CTX_set_info_callback(context, &Transfer::OnTlsEvent);
+    }
+
+    static void OnTlsEvent(const SSL* ssl, int where, int value) {
+        // Alerts we send (curl closing) carry SSL_CB_WRITE, not SSL_CB_READ.
+        if ((where & SSL_CB_READ_ALERT) != SSL_CB_READ_ALERT) return;
+        if ((value & 0xFF) != SSL_AD_CLOSE_NOTIFY) return;
+        auto* self =
+            static_cast<Transfer*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), TransferIndex()));
+        if (self) self->closeNotify = true;
+    }
+
+    // A body that ends with the connection is complete over TLS only with close_notify.
+    bool CutWithoutCloseNotify(long status) const {
+        if (lengthKnown || chunked || status == 204 || status == 304) return false;
+        // HTTP/2 and later frame every body themselves.
+        long version = 0;
+        if (curl_easy_getinfo(easy.get(), CURLINFO_HTTP_VERSION, &version) == CURLE_OK &&
+            version != CURL_HTTP_VERSION_1_0 && version != CURL_HTTP_VERSION_1_1) {
+            return false;
+        }
+        char* scheme = nullptr;
+        if (curl_easy_getinfo(easy.get(), CURLINFO_SCHEME, &scheme) != CURLE_OK || !scheme) {
+            return true;
+        }
+        return StartsWithNoCase(scheme, "https") && !closeNotify;
+    }
+
+    static std::size_t Header(char* data, std::size_t size, std::size_t count, void* user) {
+        auto* self = static_cast<Transfer*>(user);
+        const std::size_t bytes = size * count;
+        const std::string_view line(data, bytes);
+        if (StartsWithNoCase(line, "http/")) {
+            // A new response (after a redirect or an interim answer): forget the last one's.
+            self->lengthKnown = false;
+            self->chunked = false;
+            self->closeNotify = false;
+        } else if (StartsWithNoCase(line, "content-length:")) {
+            self->lengthKnown = true;
+        } else if (StartsWithNoCase(line, "transfer-encoding:")) {
+            std::string value(line.substr(18));
+            for (char& c : value)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            self->chunked = value.find("chunked") != std::string::npos;
+        }
+        return bytes;
+    }
 
     static std::size_t Write(char* data, std::size_t size, std::size_t count, void* user) {
         auto* self = static_cast<Transfer*>(user);
@@ -82,6 +172,7 @@ struct WebRequest::Transfer {
     static CURLcode SetUpTls(CURL*, void* sslContext, void* user) {
         auto* self = static_cast<Transfer*>(user);
         auto* context = static_cast<SSL_CTX*>(sslContext);
+        self->WatchCloseNotify(context);
         if (self->owner->_handler) {
             // The handler's verdict on the leaf replaces chain verification entirely.
             SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
@@ -169,11 +260,13 @@ CustomYieldInstruction* WebRequest::SendWebRequest(WebRequestPump& pump) {
     t.noProxy = NoProxyList();
     if (!_handler) t.trustAnchorFile = Settings::Get("web.trust_anchor", "");
 
-    // A pinned request must never be redirected off TLS, where the pin would not apply.
+    // A pinned request must never leave TLS, where the pin would not apply; no request that
+    // started on TLS is redirected off it, where what it carries would go out in clear.
     const char* protocols = _handler ? "https" : "http,https";
+    const char* redirectProtocols = (_handler || StartsWithHttps(_url)) ? "https" : "http,https";
     bool ok = curl_easy_setopt(easy, CURLOPT_URL, _url.c_str()) == CURLE_OK;
     ok = ok && curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols) == CURLE_OK;
-    ok = ok && curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, protocols) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocols) == CURLE_OK;
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -187,6 +280,8 @@ CustomYieldInstruction* WebRequest::SendWebRequest(WebRequestPump& pump) {
     curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::Write);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::Header);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::Progress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
@@ -250,9 +345,13 @@ void WebRequest::finish(int curlCode) {
         return;
     }
     Transfer& t = *_transfer;
-    if (code == CURLE_OK) {
-        long status = 0;
-        if (t.easy) curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    long status = 0;
+    if (code == CURLE_OK && t.easy)
+        curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    if (code == CURLE_OK && t.CutWithoutCloseNotify(status)) {
+        _result = WebResult::ConnectionError;
+        _error = "the body ended without TLS close_notify, so it may be cut short";
+    } else if (code == CURLE_OK) {
         _responseCode = status;
         _text = std::move(t.body);
         _result = status >= 400 ? WebResult::ProtocolError : WebResult::Success;

@@ -11,12 +11,14 @@
 // responseCode() is the HTTP status of a complete response. Every failure without one (no
 // connection, time-out, rejected certificate, a transfer cut off or over the size limit) reads
 // 0 with an empty text(), so a truncated body is never taken for an answer; result() and
-// error() tell why.
+// error() tell why. Over TLS, a body that ends with the connection (no length, not chunked) is
+// complete only when the server ended TLS with close_notify.
 //
-// Trust: a request with a CertificateHandler trusts what the handler accepts (https only, no
-// redirect to plain http). Without one, the system trust store plus the certificates in the
-// file named by setting "web.trust_anchor" (PEM; optional) are trusted. Host names are always
-// checked against the certificate.
+// Trust: a request with a CertificateHandler trusts what the handler accepts (https only).
+// Without one, the system trust store plus the certificates in the file named by setting
+// "web.trust_anchor" (PEM; optional) are trusted. Host names are always checked against the
+// certificate. A request that starts on https is never redirected to plain http, with or
+// without a handler.
 // Every request uses a fresh connection and no TLS session reuse, so a connection checked one
 // way is never used by a request that asked for the other.
 

@@ -2,7 +2,6 @@
 #include "server/GameServer.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <nlohmann/json.hpp>
 
@@ -24,8 +23,8 @@ GameServer MakeServer(ServerOptions options = {}) {
     return GameServer(std::move(options), [] { return kNewYear; });
 }
 
-httplib::Request Validation(std::initializer_list<std::pair<std::string, std::string>> params) {
-    httplib::Request request;
+Request Validation(std::initializer_list<std::pair<std::string, std::string>> params) {
+    Request request;
     request.method = "GET";
     request.path = "/billing/validation";
     for (const auto& [key, value] : params)
@@ -53,7 +52,7 @@ TEST(GameServerMain, AnnouncesTheServerClockAndVersion) {
         options.badTime = c.badTime;
         options.badVersion = c.badVersion;
         const GameServer server = MakeServer(options);
-        httplib::Response response;
+        Response response;
         server.HandleMain({}, response);
         EXPECT_EQ(response.status, 200);
         const auto json = nlohmann::json::parse(response.body);
@@ -67,7 +66,7 @@ TEST(GameServerSettings, AnnouncesTheBillingServer) {
     options.announceHost = "10.0.2.2";
     options.announcePort = -1;
     options.announceTimeout = 15;
-    httplib::Response response;
+    Response response;
     MakeServer(options).HandleSettings({}, response);
     EXPECT_EQ(response.status, 200);
     EXPECT_EQ(nlohmann::json::parse(response.body),
@@ -83,7 +82,7 @@ TEST(GameServerValidation, NeedsEveryParameterAndAVerifiedToken) {
     const std::string big(600, 'a');
     const struct {
         const char* name;
-        httplib::Request request;
+        Request request;
         int status;
     } cases[] = {
         {"valid",
@@ -137,7 +136,7 @@ TEST(GameServerValidation, NeedsEveryParameterAndAVerifiedToken) {
     };
     const GameServer server = MakeServer();
     for (const auto& c : cases) {
-        httplib::Response response;
+        Response response;
         server.HandleValidation(c.request, response);
         EXPECT_EQ(response.status, c.status) << c.name;
     }
@@ -151,29 +150,29 @@ TEST(GameServerFaults, StatusAndBodyFaultsApplyPerEndpoint) {
     options.faults[static_cast<std::size_t>(Endpoint::Validation)].status = 500;
     const GameServer server = MakeServer(options);
 
-    httplib::Response main;
+    Response main;
     server.HandleMain({}, main);
     EXPECT_EQ(main.status, 503);
 
-    httplib::Response settings;
+    Response settings;
     server.HandleSettings({}, settings);
     EXPECT_EQ(settings.status, 200);
     EXPECT_FALSE(settings.body.empty());
     EXPECT_FALSE(nlohmann::json::accept(settings.body));
 
-    httplib::Response validation;
+    Response validation;
     server.HandleValidation(Validation({}), validation);
     EXPECT_EQ(validation.status, 500);  // the fault answers before any check
     EXPECT_TRUE(validation.body.empty());
 }
 
 TEST(GameServerLog, OneLineWithoutQueryOrControlCharacters) {
-    httplib::Request request;
-    request.remote_addr = "127.0.0.1";
+    Request request;
+    request.remoteAddress = "127.0.0.1";
     request.method = "GET";
     request.path = "/main\n200 fake line\x1b[31m";
     request.target = "/main%0A?token=GPA.1.secretsignature";
-    httplib::Response response;
+    Response response;
     response.status = 404;
     response.body = "abc";
     const std::string line = GameServer::LogLine(request, response);

@@ -33,7 +33,9 @@ namespace webtest {
 
 namespace fs = std::filesystem;
 
+// The built server, or the one IDLEMART_SERVER_BINARY names (to compare with another build).
 inline fs::path ServerBinary() {
+    if (const char* other = std::getenv("IDLEMART_SERVER_BINARY"); other && *other) return other;
     return fs::path(IDLEMART_BINARY_DIR) / "server" / "idlemart-server";
 }
 
@@ -155,6 +157,7 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     int port() const { return _port; }
+    pid_t pid() const { return _pid; }
     std::string url(const std::string& path) const {
         return "https://127.0.0.1:" + std::to_string(_port) + path;
     }
@@ -168,10 +171,11 @@ public:
         }
         return true;
     }
-    // SIGTERM and wait; the exit status, or -1 when it had to be killed.
-    int Stop() {
+    // The signal (SIGTERM unless told) and wait; the exit status, or -1 when it had to be killed
+    // or ended by a signal.
+    int Stop(int signal = SIGTERM) {
         if (_pid <= 0) return _exitStatus;
-        kill(_pid, SIGTERM);
+        kill(_pid, signal);
         for (int i = 0; i < 500; ++i) {
             int status = 0;
             if (waitpid(_pid, &status, WNOHANG) == _pid) {
@@ -248,14 +252,24 @@ private:
     int _exitStatus = -1;
 };
 
+// A "Vm...:" figure of a process's /proc status in KB (VmRSS: now, VmHWM: its peak), or -1.
+inline long ProcessMemoryKb(pid_t pid, const std::string& field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
+    }
+    return -1;
+}
+
 // Runs a program to its end with exactly this environment; its exit status and its standard
-// output and error together.
+// output and error together. A program still running after the limit is killed (status -1).
 struct ProgramRun {
     int status = -1;
     std::string output;
 };
 inline ProgramRun RunToEnd(const std::vector<std::string>& argvText,
-                           const std::vector<std::string>& env = {}) {
+                           const std::vector<std::string>& env = {}, double limitSeconds = 60.0) {
     TempDir dir;
     const fs::path outFile = dir / "out.txt";
     std::vector<char*> argv;
@@ -278,17 +292,28 @@ inline ProgramRun RunToEnd(const std::vector<std::string>& argvText,
     close(out);
     ProgramRun run;
     int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+    bool ended = false;
+    while (!(ended = waitpid(pid, &status, WNOHANG) == pid) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    run.status = ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.output = ReadFile(outFile);
     return run;
 }
 
 inline ProgramRun RunServerToEnd(const std::vector<std::string>& args,
-                                 const std::vector<std::string>& env = {}) {
+                                 const std::vector<std::string>& env = {},
+                                 double limitSeconds = 60.0) {
     std::vector<std::string> all = {ServerBinary().string()};
     all.insert(all.end(), args.begin(), args.end());
-    return RunToEnd(all, env);
+    return RunToEnd(all, env, limitSeconds);
 }
 
 // A loopback port whose connections the kernel accepts (listen backlog) and nobody answers.

@@ -1,46 +1,37 @@
 // The real idlemart-server binary on a loopback port.
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <openssl/ssl.h>
 
 #include <nlohmann/json.hpp>
 
 #include "server/GameServer.h"
 #include "token/PurchaseToken.h"
 #include "server/ServerHarness.h"
+#include "server/TlsClient.h"
 
 namespace {
 
+using webtest::HttpAnswer;
 using webtest::ServerProcess;
+using webtest::TlsClient;
 
-std::unique_ptr<httplib::SSLClient> Client(const ServerProcess& server) {
-    auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", server.port());
-    client->set_ca_cert_path(server.certFile.c_str());
-    client->enable_server_certificate_verification(true);
-    client->set_connection_timeout(5);
-    client->set_read_timeout(10);
-    return client;
+// One request on a connection of its own.
+HttpAnswer Fetch(const ServerProcess& server, const std::string& target,
+                 const std::string& extraHeaders = "") {
+    TlsClient client(server.port(), server.certFile);
+    return client.Get(target, extraHeaders);
 }
 
-int Status(const httplib::Result& result) {
-    return result ? result->status : -1;
+int Status(const ServerProcess& server, const std::string& target,
+           const std::string& extraHeaders = "") {
+    return Fetch(server, target, extraHeaders).status;
 }
 
 // Writes raw bytes over TLS and returns the first line of the answer.
 std::string RawExchange(const ServerProcess& server, const std::string& bytes) {
-    std::unique_ptr<SSL_CTX, void (*)(SSL_CTX*)> context(SSL_CTX_new(TLS_client_method()),
-                                                         &SSL_CTX_free);
-    SSL_CTX_load_verify_locations(context.get(), server.certFile.c_str(), nullptr);
-    SSL_CTX_set_verify(context.get(), SSL_VERIFY_PEER, nullptr);
-    std::unique_ptr<BIO, void (*)(BIO*)> bio(BIO_new_ssl_connect(context.get()), &BIO_free_all);
-    const std::string address = "127.0.0.1:" + std::to_string(server.port());
-    BIO_set_conn_hostname(bio.get(), address.c_str());
-    if (BIO_do_connect(bio.get()) <= 0) return "connect failed";
-    BIO_write(bio.get(), bytes.data(), static_cast<int>(bytes.size()));
-    char buffer[512] = {};
-    const int n = BIO_read(bio.get(), buffer, sizeof buffer - 1);
-    const std::string answer(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
-    return answer.substr(0, answer.find("\r\n"));
+    TlsClient client(server.port(), server.certFile);
+    if (!client.Send(bytes)) return "send failed";
+    const HttpAnswer answer = client.Read();
+    return answer.head.substr(0, answer.head.find("\r\n"));
 }
 
 class ServerProcessTest : public ::testing::Test {
@@ -55,7 +46,6 @@ protected:
 };
 
 TEST_F(ServerProcessTest, HostileRequestsGet4xxAndTheServerGoesOn) {
-    auto client = Client(*server);
     const std::string forged = idlemart::token::MakePurchaseToken(
         "some-other-secret-value", "com.zu.idlemart", "promotion_type0", "GPA.1");
     const std::string hundredKb(100 * 1024, 'a');
@@ -77,31 +67,36 @@ TEST_F(ServerProcessTest, HostileRequestsGet4xxAndTheServerGoesOn) {
         {"unknown path", "/../../etc/passwd", 400, 404},
     };
     for (const auto& c : cases) {
-        EXPECT_GE(Status(client->Get(c.target.c_str())), c.low) << c.name;
-        EXPECT_LE(Status(client->Get(c.target.c_str())), c.high) << c.name;
-        const auto main = Client(*server)->Get("/main");
-        ASSERT_EQ(Status(main), 200) << "after " << c.name;
-        EXPECT_TRUE(nlohmann::json::parse(main->body).contains("time"));
+        const int status = Status(*server, c.target);
+        EXPECT_GE(status, c.low) << c.name;
+        EXPECT_LE(status, c.high) << c.name;
+        const auto main = Fetch(*server, "/main");
+        ASSERT_EQ(main.status, 200) << "after " << c.name;
+        EXPECT_TRUE(nlohmann::json::parse(main.body).contains("time"));
     }
-    EXPECT_EQ(Status(client->Post("/main", "x", "text/plain")), 405);
-    httplib::Headers huge = {{"X-Padding", std::string(20000, 'h')}};
-    EXPECT_GE(Status(client->Get("/main", huge)), 400);
-    EXPECT_LT(Status(client->Get("/main", huge)), 500);
+    EXPECT_EQ(RawExchange(*server, "POST /main HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\n\r\nx")
+                  .substr(0, 12),
+              "HTTP/1.1 405");
+    const std::string huge = "X-Padding: " + std::string(20000, 'h') + "\r\n";
+    const int hugeStatus = Status(*server, "/main", huge);
+    EXPECT_GE(hugeStatus, 400);
+    EXPECT_LT(hugeStatus, 500);
     EXPECT_EQ(RawExchange(*server, "\x01\x02 nonsense\r\n\r\n").substr(0, 12), "HTTP/1.1 400");
-    EXPECT_EQ(Status(Client(*server)->Get("/main")), 200);
+    EXPECT_EQ(Status(*server, "/main"), 200);
     EXPECT_TRUE(server->running());
 }
 
 TEST_F(ServerProcessTest, ValidTokenIsAcceptedAndEachRequestIsOneLogLine) {
     const std::string token = idlemart::token::MakePurchaseToken(
         webtest::kTestSecret, "com.zu.idlemart", "consumable_category1_type2", "GPA.9-9-9");
+    // The token's characters (order id, dots, hex) need no escaping.
     const std::string target =
         "/billing/validation?packageName=com.zu.idlemart&productId=consumable_category1_type2"
         "&token=" +
-        httplib::detail::encode_query_param(token) + "&platform=google";
+        token + "&platform=google";
     const std::string before = server->log();
-    EXPECT_EQ(Status(Client(*server)->Get(target.c_str())), 200);
-    EXPECT_EQ(Status(Client(*server)->Get("/endpoints.json")), 200);
+    EXPECT_EQ(Status(*server, target), 200);
+    EXPECT_EQ(Status(*server, "/endpoints.json"), 200);
     std::string after;
     for (int i = 0; i < 100 && std::count(after.begin(), after.end(), '\n') < 2; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -115,10 +110,10 @@ TEST_F(ServerProcessTest, ValidTokenIsAcceptedAndEachRequestIsOneLogLine) {
 TEST(ServerProcessOptions, FaultsAndClockOffsetFromTheCommandLine) {
     ServerProcess server({"--clock-offset", "7200", "--game-version", "2.1.0", "--fault-status",
                           "validation=503", "--fault-body", "settings=empty"});
-    auto client = Client(server);
-    const auto main = client->Get("/main");
-    ASSERT_EQ(Status(main), 200);
-    const auto json = nlohmann::json::parse(main->body);
+    TlsClient client(server.port(), server.certFile);
+    const auto main = client.Get("/main");
+    ASSERT_EQ(main.status, 200);
+    const auto json = nlohmann::json::parse(main.body);
     EXPECT_EQ(json.at("version"), "2.1.0");
     const auto later = std::chrono::system_clock::now() + std::chrono::hours(2);
     // Compare up to the minute; a minute boundary in between is the only slack.
@@ -128,10 +123,10 @@ TEST(ServerProcessOptions, FaultsAndClockOffsetFromTheCommandLine) {
     const std::string got = json.at("time").get<std::string>().substr(0, 16);
     EXPECT_TRUE(got == expected || got == expectedEarly) << got;
 
-    EXPECT_EQ(Status(client->Get("/billing/validation")), 503);
-    const auto settings = client->Get("/endpoints.json");
-    EXPECT_EQ(Status(settings), 200);
-    EXPECT_TRUE(settings->body.empty());
+    EXPECT_EQ(client.Get("/billing/validation").status, 503);
+    const auto settings = client.Get("/endpoints.json");
+    EXPECT_EQ(settings.status, 200);
+    EXPECT_TRUE(settings.body.empty());
     EXPECT_EQ(server.Stop(), 0);  // SIGTERM ends it cleanly
 }
 

@@ -1,13 +1,17 @@
-// engine::WebRequest against loopback only: the real idlemart-server, a listener that never
-// answers and a closed port.
+// engine::WebRequest against loopback only: the real idlemart-server, scripted servers, a
+// listener that never answers and a closed port.
 #include "platform/web/WebRequest.h"
 
 #include <gtest/gtest.h>
+#include <openssl/err.h>
 #include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/app/Settings.h"
@@ -262,6 +266,185 @@ TEST_F(WebRequestServerTest, TheEngineFramesDriveTheDefaultPump) {
     EXPECT_EQ(request->responseCode(), 200) << request->error();
     EXPECT_EQ(engine::Engine::outsideWaits(), 0);
     engine::Engine::Shutdown();
+}
+
+}  // namespace
+
+namespace {
+
+// A loopback server that answers every connection with fixed bytes, over TLS or plain TCP, and
+// then closes either cleanly (TLS close_notify) or by just closing the socket. Counts the
+// connections it served. Accepts stop at destruction.
+class ScriptedServer {
+public:
+    ScriptedServer(std::string answer, bool tls, bool closeNotify = true)
+        : _answer(std::move(answer)), _tls(tls), _closeNotify(closeNotify) {
+        if (_tls) {
+            certFile = _dir / "cert.pem";
+            webtest::MakeSelfSignedCertificate(certFile, _dir / "key.pem");
+            _context.reset(SSL_CTX_new(TLS_server_method()));
+            if (SSL_CTX_use_certificate_file(_context.get(), certFile.c_str(), SSL_FILETYPE_PEM) !=
+                    1 ||
+                SSL_CTX_use_PrivateKey_file(_context.get(), (_dir / "key.pem").c_str(),
+                                            SSL_FILETYPE_PEM) != 1) {
+                throw std::runtime_error("cannot load the test certificate");
+            }
+        }
+        _fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (_fd < 0 || bind(_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(_fd, 8) != 0 ||
+            getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::runtime_error("cannot open a loopback listener");
+        }
+        _port = ntohs(address.sin_port);
+        _thread = std::thread([this] { serve(); });
+    }
+    ~ScriptedServer() {
+        _stop = true;
+        _thread.join();
+        close(_fd);
+    }
+    ScriptedServer(const ScriptedServer&) = delete;
+    ScriptedServer& operator=(const ScriptedServer&) = delete;
+
+    int port() const { return _port; }
+    std::string url(const std::string& path) const {
+        return std::string(_tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(_port) +
+               path;
+    }
+    int served() const { return _served.load(); }
+
+    std::filesystem::path certFile;  // TLS only
+
+private:
+    void serve() {
+        while (!_stop) {
+            pollfd p{_fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            const int client = accept4(_fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0) continue;
+            timeval timeout{5, 0};
+            setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+            setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+            if (_tls) {
+                std::unique_ptr<SSL, void (*)(SSL*)> ssl(SSL_new(_context.get()), &SSL_free);
+                SSL_set_fd(ssl.get(), client);
+                if (SSL_accept(ssl.get()) == 1) {
+                    readRequest([&](char* b, int n) { return SSL_read(ssl.get(), b, n); });
+                    SSL_write(ssl.get(), _answer.data(), static_cast<int>(_answer.size()));
+                    if (_closeNotify) SSL_shutdown(ssl.get());
+                }
+                ERR_clear_error();
+            } else {
+                readRequest(
+                    [&](char* b, int n) { return static_cast<int>(recv(client, b, n, 0)); });
+                send(client, _answer.data(), _answer.size(), MSG_NOSIGNAL);
+            }
+            ++_served;
+            close(client);
+        }
+    }
+    template <typename Read>
+    void readRequest(Read read) {
+        std::string request;
+        char buffer[4096];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            const int n = read(buffer, sizeof buffer);
+            if (n <= 0) return;
+            request.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+
+    webtest::TempDir _dir;
+    std::string _answer;
+    bool _tls;
+    bool _closeNotify;
+    std::unique_ptr<SSL_CTX, void (*)(SSL_CTX*)> _context{nullptr, &SSL_CTX_free};
+    int _fd = -1;
+    int _port = 0;
+    std::atomic<bool> _stop{false};
+    std::atomic<int> _served{0};
+    std::thread _thread;
+};
+
+class WebRequestScriptedTest : public ::testing::Test {
+protected:
+    void TearDown() override { engine::Settings::Remove("web.trust_anchor"); }
+    std::unique_ptr<WebRequest> Send(const std::string& url,
+                                     std::shared_ptr<engine::CertificateHandler> handler = {}) {
+        auto request = WebRequest::Get(url);
+        request->setTimeout(10);
+        request->setCertificateHandler(std::move(handler));
+        request->SendWebRequest(pump);
+        PumpUntilDone(pump, *request);
+        return request;
+    }
+    WebRequestPump pump;
+};
+
+TEST_F(WebRequestScriptedTest, ACloseDelimitedBodyCountsOnlyWithCloseNotify) {
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+    const std::string body = "{\"time\":\"2020-01-01 00:00:00\",\"vers";
+    const std::string closeDelimited = head + "Connection: close\r\n\r\n" + body;
+    const std::string framed =
+        head + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    const struct {
+        const char* name;
+        std::string answer;
+        bool tls, closeNotify;
+        long code;
+    } cases[] = {
+        {"cut without close_notify", closeDelimited, true, false, 0},
+        {"ended with close_notify", closeDelimited, true, true, 200},
+        {"framed, closed without close_notify", framed, true, false, 200},
+        {"plain http ends with the connection", closeDelimited, false, false, 200},
+    };
+    for (const auto& c : cases) {
+        ScriptedServer server(c.answer, c.tls, c.closeNotify);
+        if (c.tls) engine::Settings::Set("web.trust_anchor", server.certFile.string());
+        auto request = Send(server.url("/main"));
+        EXPECT_EQ(request->responseCode(), c.code) << c.name << ": " << request->error();
+        EXPECT_EQ(request->result(), c.code ? WebResult::Success : WebResult::ConnectionError)
+            << c.name;
+        EXPECT_EQ(request->text(), c.code ? body : "") << c.name;
+    }
+}
+
+TEST_F(WebRequestScriptedTest, RedirectsNeverGoFromHttpsToHttp) {
+    ScriptedServer plain("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nplain", false);
+    ScriptedServer target("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nsecure", true);
+    auto redirectTo = [](const std::string& url) {
+        return "HTTP/1.1 302 Found\r\nLocation: " + url + "\r\nContent-Length: 0\r\n\r\n";
+    };
+    ScriptedServer toPlain(redirectTo(plain.url("/main")), true);
+    ScriptedServer toSecure(redirectTo(target.url("/main")), true);
+    // Both TLS servers must be trusted: put both certificates in one anchor file.
+    webtest::TempDir dir;
+    webtest::WriteFile(dir / "anchors.pem", webtest::ReadFile(toPlain.certFile) +
+                                                webtest::ReadFile(toSecure.certFile) +
+                                                webtest::ReadFile(target.certFile));
+    engine::Settings::Set("web.trust_anchor", (dir / "anchors.pem").string());
+
+    for (const bool pinned : {false, true}) {
+        auto handler = pinned ? std::make_shared<RecordingHandler>(true) : nullptr;
+        auto down = Send(toPlain.url("/billing/validation?token=secret"), handler);
+        EXPECT_EQ(down->result(), WebResult::ConnectionError) << pinned << down->error();
+        EXPECT_EQ(down->responseCode(), 0) << pinned;
+        EXPECT_TRUE(down->text().empty()) << pinned;
+
+        auto up = Send(toSecure.url("/main"), handler);
+        EXPECT_EQ(up->responseCode(), 200) << pinned << up->error();
+        EXPECT_EQ(up->text(), "secure") << pinned;
+    }
+    EXPECT_EQ(plain.served(), 0);  // the token never went out in clear
+    // A plain request may still be redirected up to TLS.
+    ScriptedServer plainToSecure(redirectTo(target.url("/main")), false);
+    auto upgraded = Send(plainToSecure.url("/main"));
+    EXPECT_EQ(upgraded->text(), "secure") << upgraded->error();
 }
 
 }  // namespace
