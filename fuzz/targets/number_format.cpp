@@ -61,11 +61,13 @@ IDLEMART_FUZZ_TARGET(number_format) {
         std::size_t first = 0;
         while (first < decimal.integerDigits.size() && decimal.integerDigits[first] == '0')
             ++first;
-        std::string canonical = decimal.integerDigits.substr(first);
-        if (canonical.empty()) {
+        const std::string_view digits = std::string_view(decimal.integerDigits).substr(first);
+        std::string canonical;
+        if (digits.empty()) {
             canonical = "0";
-        } else if (decimal.negative) {
-            canonical.insert(0, 1, '-');
+        } else {
+            if (decimal.negative) canonical = "-";
+            canonical += digits;
         }
         std::string viaText;
         std::string viaDecimal;
