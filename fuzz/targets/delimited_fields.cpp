@@ -61,6 +61,22 @@ void ReadEveryType(const CUtility::TextFields& fields) {
     fields.ToString();
 }
 
+// Fields without quote or line-break characters come back unchanged through a line that quotes
+// each of them: the parser's inverse, which the data tools rely on.
+void CheckQuotedRoundTrip(const CUtility::TextFields& fields) {
+    if (fields.Count() == 0) return;
+    std::string line;
+    for (std::size_t i = 0; i < fields.Count(); ++i) {
+        if (fields[i].find_first_of("\"\r\n") != std::string::npos) return;
+        if (i > 0) line += ',';
+        line += '"' + fields[i] + '"';
+    }
+    CUtility::DelimitedFieldParser parser(CUtility::DelimitedFieldParser::FromText, line);
+    parser.SetHasFieldsEnclosedInQuotes(true);
+    const std::optional<CUtility::TextFields> again = parser.ReadFields();
+    FUZZ_CHECK(again && again->ToArray() == fields.ToArray());
+}
+
 }  // namespace
 
 IDLEMART_FUZZ_TARGET(delimited_fields) {
@@ -91,6 +107,7 @@ IDLEMART_FUZZ_TARGET(delimited_fields) {
             if (!fields) return 0;
             FUZZ_CHECK(parser.LineNumber() >= 1);
             ReadEveryType(*fields);
+            CheckQuotedRoundTrip(*fields);
         } catch (const CUtility::MalformedLineException&) {
         }
     }
