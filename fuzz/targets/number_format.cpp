@@ -18,11 +18,13 @@ bool AllDigits(std::string_view s) {
     return true;
 }
 
+// The text a format gives, or empty when it fails with FormatError.
 template <class F>
-void Formatting(F&& format) {
+std::string Formatting(F&& format) {
     try {
-        format();
+        return format();
     } catch (const CUtility::FormatError&) {
+        return {};
     }
 }
 
@@ -35,15 +37,20 @@ IDLEMART_FUZZ_TARGET(number_format) {
 
     const char* const begin = number.data();
     const char* const end = number.data() + number.size();
+    // Machine integers and integer text are one engine: the same format gives the same text.
     if (std::int64_t i = 0; std::from_chars(begin, end, i).ptr == end && !number.empty()) {
-        Formatting([&] { CUtility::FormatInteger(i, spec); });
+        FUZZ_CHECK(Formatting([&] { return CUtility::FormatInteger(i, spec); }) == Formatting([&] {
+                       return CUtility::FormatIntegerText(std::to_string(i), spec);
+                   }));
     }
     if (std::uint64_t u = 0; std::from_chars(begin, end, u).ptr == end && !number.empty()) {
-        Formatting([&] { CUtility::FormatUnsigned(u, spec); });
+        FUZZ_CHECK(Formatting([&] { return CUtility::FormatUnsigned(u, spec); }) == Formatting([&] {
+                       return CUtility::FormatIntegerText(std::to_string(u), spec);
+                   }));
     }
     if (double d = 0; std::from_chars(begin, end, d).ptr == end && !number.empty()) {
-        Formatting([&] { CUtility::FormatFloating(d, spec, false); });
-        Formatting([&] { CUtility::FormatFloating(static_cast<float>(d), spec, true); });
+        Formatting([&] { return CUtility::FormatFloating(d, spec, false); });
+        Formatting([&] { return CUtility::FormatFloating(static_cast<float>(d), spec, true); });
     }
 
     CUtility::DecimalNumber decimal;
@@ -56,7 +63,8 @@ IDLEMART_FUZZ_TARGET(number_format) {
     if (point != std::string_view::npos)
         decimal.fractionDigits = std::string(number.substr(point + 1));
     // Digits only; FormatDecimal refuses anything else with FormatError, which is tried too.
-    Formatting([&] { CUtility::FormatDecimal(decimal, spec); });
+    const std::string decimalText =
+        Formatting([&] { return CUtility::FormatDecimal(decimal, spec); });
     if (decimal.fractionDigits.empty() && AllDigits(decimal.integerDigits)) {
         std::size_t first = 0;
         while (first < decimal.integerDigits.size() && decimal.integerDigits[first] == '0')
@@ -69,12 +77,9 @@ IDLEMART_FUZZ_TARGET(number_format) {
             if (decimal.negative) canonical = "-";
             canonical += digits;
         }
-        std::string viaText;
-        std::string viaDecimal;
-        Formatting([&] { viaText = CUtility::FormatIntegerText(canonical, spec); });
-        Formatting([&] { viaDecimal = CUtility::FormatDecimal(decimal, spec); });
         // The big-integer path and the decimal path are one engine.
-        FUZZ_CHECK(viaText == viaDecimal);
+        FUZZ_CHECK(Formatting([&] { return CUtility::FormatIntegerText(canonical, spec); }) ==
+                   decimalText);
     }
     return 0;
 }
