@@ -12,8 +12,15 @@
 #include <vector>
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
+#include "core/autoplay/zuAutoplay.h"
+#include "core/data/GameData.h"
+#include "core/economy/zuGame.h"
+#include "core/economy/zuMart.h"
+#include "core/economy/zuWorkerSaleLinks.h"
 #include "framework/runtime/Debug.h"
+#include "framework/web/CWebWrapper.h"
 #include "platform/app/Application.h"
 #include "platform/app/DataDirectory.h"
 #include "platform/app/DataDirectoryLock.h"
@@ -21,35 +28,42 @@
 #include "platform/app/SystemLanguage.h"
 #include "platform/audio/AudioSettings.h"
 #include "platform/loop/Engine.h"
+#include "platform/object/FindObjects.h"
 #include "platform/random/Random.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/TextLayout.h"
 #include "platform/render/Window.h"
 #include "platform/save/PlayerPrefs.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/time/Clock.h"
 #include "platform/time/Time.h"
+#include "scenes/CSceneManager.h"
 #include "scenes/SceneCatalog.h"
+#include "scenes/zuSceneGame.h"
+#include "services/MobileServicesWrapper.h"
 
 namespace {
 
 struct Options {
     bool log = false;
     bool headless = false;
+    bool autoplay = false;
+    bool summary = false;
     double seconds = 0;
     long long seed = -1;
     std::string dataDir;
     std::string settingsFile;
     std::string language;
+    std::string screenshot;
     std::vector<std::string> assignments;
 };
 
-// Sleeps what is left of the frame when the target frame rate asks for fewer frames than vsync
-// gives.
-void PaceFrame(std::chrono::steady_clock::time_point frameStart) {
-    const int fps = engine::Engine::targetFrameRate();
-    if (fps <= 0) return;
-    const auto frame = std::chrono::duration<double>(1.0 / fps);
-    const auto spent = std::chrono::steady_clock::now() - frameStart;
-    if (spent < frame) std::this_thread::sleep_for(frame - spent);
+// The last frame as a picture, when asked for; a failure is reported, not fatal.
+void TakeScreenshot(const Options& options) {
+    if (options.screenshot.empty()) return;
+    std::string error;
+    if (!engine::SaveScreenshot(options.screenshot, &error))
+        std::fprintf(stderr, "idlemart: no screenshot: %s\n", error.c_str());
 }
 
 // sysexits' EX_SOFTWARE: the game stopped on an internal error.
@@ -65,21 +79,89 @@ std::string CurrentExceptionText() {
     }
 }
 
+// What a headless run did, gathered while the game scene still runs.
+struct RunSummary {
+    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+    double gameStartedAt = -1;  // game time when the game scene's sequence completed
+};
+
+bool GameIsUp() {
+    using CUtility::Scene::CSceneManager;
+    if (!CSceneManager::isCreated()) return false;
+    const auto* game = dynamic_cast<const zuSceneGame*>(CSceneManager::curScene());
+    return game && game->isSequenceComplete();
+}
+
+void Collect(RunSummary& summary) {
+    auto& f = summary.fields;
+    f = nlohmann::ordered_json::object();
+    zuGame* game = zuGame::isCreated() ? zuGame::Instance() : nullptr;
+    zuPlayer* player = game ? game->player() : nullptr;
+    zuMart* mart = game ? game->currentMart() : nullptr;
+    if (mart) mart->RefreshTotalIncomePerMinute();
+    // Amounts as decimal strings: they outgrow every number type.
+    f["gold"] = player ? player->status().gold.text() : "0";
+    f["totalIncome"] = player ? player->status().totalIncome.text() : "0";
+    f["incomePerMinute"] = mart ? mart->totalIncomePerMinute().ToString() : "0";
+    f["idleEarnings"] = game ? game->idleEarningsCredited().ToString() : "0";
+    // Every sale serves the head customer of a line, so the two counts agree.
+    f["sales"] = zuWorkerSaleLinks::salesCount();
+    f["customersServed"] = zuWorkerSaleLinks::salesCount();
+    f["hiredWorkers"] = mart ? mart->workerCount() : 0;
+    // Seconds away that the start of the game measured (0 without server time).
+    f["awaySeconds"] =
+        MobileServicesWrapper::isCreated() ? MobileServicesWrapper::Instance()->exitSeconds() : 0;
+    f["serverTime"] =
+        CUtility::CWebWrapper::isCreated() ? CUtility::CWebWrapper::serverTime() : -1.0;
+    f["gameStartedAt"] = summary.gameStartedAt;
+    f["gameTime"] = engine::Time::unscaledTime();
+    const std::vector<zuAutoplay*> players = engine::FindObjectsOfType<zuAutoplay>();
+    if (!players.empty()) {
+        const zuAutoplay& autoplay = *players.front();
+        f["taps"] = autoplay.taps();
+        f["purchases"] = autoplay.purchases();
+        f["firstPurchaseAt"] = autoplay.firstPurchaseAt();
+        f["secondWorkerAt"] = autoplay.secondWorkerAt();
+    }
+}
+
+// Bad data is refused before anything starts, with its file, line and field.
+bool GameDataLoads() {
+    try {
+        zuGameData::Current();
+        return true;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "idlemart: %s\n", e.what());
+        return false;
+    }
+}
+
 int RunHeadless(const Options& options) {
     engine::Engine::Initialize({.headless = true});
-    SceneCatalog::RegisterAll();
+    if (!GameDataLoads()) return 2;
+    engine::InstallFontMeasurer();
+    SceneCatalog::RegisterAll({.autoplay = options.autoplay});
     engine::SceneManager::LoadScene(SceneCatalog::kFirstScene, engine::LoadSceneMode::Single);
+    RunSummary summary;
     while (!engine::Application::quitRequested() &&
            (options.seconds <= 0 || engine::Time::unscaledTime() + 1e-9 < options.seconds)) {
         engine::Engine::RunFrame();
+        if (summary.gameStartedAt < 0 && GameIsUp()) {
+            summary.gameStartedAt = engine::Time::unscaledTime();
+            CUtility::Debug::LogFormat("idlemart : Game up at {0:F2} s", summary.gameStartedAt);
+        }
     }
+    if (options.summary) Collect(summary);
+    TakeScreenshot(options);
     engine::Engine::SendApplicationQuit();
+    if (options.summary) std::printf("%s\n", summary.fields.dump().c_str());
     return 0;
 }
 
-int RunWindow() {
+int RunWindow(const Options& options) {
     std::string error;
     engine::Engine::Initialize({.headless = false});
+    if (!GameDataLoads()) return 2;
     auto window = engine::Window::Open({}, &error);
     if (!window) {
         std::fprintf(
@@ -88,10 +170,10 @@ int RunWindow() {
             error.empty() ? "no display" : error.c_str());
         return 2;
     }
+    engine::InstallFontMeasurer();
     SceneCatalog::RegisterAll();
     engine::SceneManager::LoadScene(SceneCatalog::kFirstScene, engine::LoadSceneMode::Single);
     while (!engine::Application::quitRequested()) {
-        const auto frameStart = std::chrono::steady_clock::now();
         if (!window->PollEvents()) break;
         if (engine::Engine::paused()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -99,8 +181,9 @@ int RunWindow() {
         }
         engine::Engine::RunFrame();
         window->Present();
-        PaceFrame(frameStart);
+        window->WaitForNextFrame();
     }
+    TakeScreenshot(options);
     engine::Engine::SendApplicationQuit();
     return 0;
 }
@@ -121,6 +204,10 @@ int main(int argc, char** argv) {
     cli.add_option("--seconds", options.seconds,
                    "Headless: quit normally after this many seconds of game time")
         ->check(CLI::NonNegativeNumber);
+    cli.add_flag("--autoplay", options.autoplay,
+                 "Headless: tap a few times a second and buy as soon as the gold allows");
+    cli.add_flag("--summary", options.summary,
+                 "Headless: print one JSON line with the run's results at exit");
     cli.add_option("--seed", options.seed, "Seed the random generator for a reproducible run")
         ->check(CLI::Range(0LL, 4294967295LL));
     cli.add_option("--data-dir", options.dataDir,
@@ -130,8 +217,14 @@ int main(int argc, char** argv) {
         "The device language, as ko, en, ja, zh_CN, zh_TW (default: from the environment)");
     cli.add_option("--settings", options.settingsFile, "A JSON file of settings (key: value)")
         ->check(CLI::ExistingFile);
+    cli.add_option("--screenshot", options.screenshot,
+                   "At the end, save the last frame as a PNG picture (headless too)");
     cli.add_option("--set", options.assignments, "Set a setting, key=value (repeatable)");
     CLI11_PARSE(cli, argc, argv);
+    if ((options.autoplay || options.summary) && !options.headless) {
+        std::fprintf(stderr, "idlemart: --autoplay and --summary need --headless\n");
+        return 2;
+    }
     // A peer that hangs up must fail the request, not end the game.
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -181,7 +274,7 @@ int main(int argc, char** argv) {
 
     int code = 0;
     try {
-        code = options.headless ? RunHeadless(options) : RunWindow();
+        code = options.headless ? RunHeadless(options) : RunWindow(options);
     } catch (...) {
         // Nothing inside the frame caught it, so the game's state is in doubt: stop without
         // the quit hooks, which save. Closing the store rolls back a save in flight (a

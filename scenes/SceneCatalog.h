@@ -8,6 +8,12 @@ inline constexpr const char* kFirstScene = "Root";
 inline constexpr const char* kSceneHeader = "zuScene";
 inline constexpr const char* kStartScene = "Intro";
 
-void RegisterAll();
+struct Options {
+    // The game scene gets a zuAutoplay player.
+    bool autoplay = false;
+};
+
+// The game's data must be loadable (zuGameData::Current()) before the first scene loads.
+void RegisterAll(const Options& options = {});
 
 }  // namespace SceneCatalog

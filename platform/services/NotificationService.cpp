@@ -10,6 +10,8 @@
 #include "platform/app/DataDirectory.h"
 #include "platform/app/Settings.h"
 #include "platform/log/Log.h"
+#include "platform/resources/Resources.h"
+#include "platform/resources/Texture.h"
 #include "platform/time/Clock.h"
 
 extern char** environ;
@@ -19,6 +21,17 @@ namespace engine {
 namespace {
 
 using nlohmann::json;
+
+// The desktop tool wants the icon's full path; a name that is no picture of the resources
+// goes as it is (an icon theme's name).
+std::string IconArgument(const std::string& icon) {
+    if (icon.empty() || icon.front() == '/') return icon;
+    for (const auto& root : Resources::searchRoots()) {
+        const auto file = Resources::FindFile(root, icon, typeid(Texture));
+        if (!file.empty()) return std::filesystem::absolute(file).string();
+    }
+    return icon;
+}
 
 json ToJson(const LocalNotificationRecord& n) {
     return {
@@ -206,7 +219,7 @@ void NotificationService::present(const LocalNotificationRecord& n) {
         Log::Info("notifications: " + n.title + " - " + n.body);
         return;
     }
-    std::string icon = "--icon=" + n.icon;
+    std::string icon = "--icon=" + IconArgument(n.icon);
     // "--" ends the options: a title or body starting with '-' is just text.
     std::vector<std::string> args = {*program, "--app-name=Idle Mart", icon, "--", n.title, n.body};
     std::vector<char*> argv;

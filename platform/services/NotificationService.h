@@ -5,7 +5,8 @@
 // before the game quit still comes due; one that came due while the game was closed is
 // delivered at the next start (the first poll). Delivering a notification hands it to the
 // desktop's notification tool (setting notifications.notifier, default "notify-send", spawned
-// with an argument vector) when one is installed, and logs it otherwise; each is delivered
+// with an argument vector, the icon as the full path of the resources' picture of that name)
+// when one is installed, and logs it otherwise; each is delivered
 // once. What has come due is delivered before any change to the pending list, so a
 // notification whose time passed while the game was closed is reported even when the game's
 // start-up cancels it. A desktop notification cannot be tapped back into the game: Tap() stands in

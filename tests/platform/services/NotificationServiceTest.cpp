@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "platform/resources/Resources.h"
 #include "platform/services/NotificationService.h"
 #include "platform/services/ServiceTestSupport.h"
 #include "platform/time/Clock.h"
@@ -126,6 +127,44 @@ TEST_F(NotificationServiceTest, TheDesktopToolGetsTheTextsAsArgumentsNotAsShellW
     const std::string args = webtest::ReadFile(out);
     EXPECT_NE(args.find("--\n" + note.title + "\na; b\n"), std::string::npos) << args;
     EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
+}
+
+// The desktop tool cannot look into the game's assets: it gets the picture's full path, found
+// through the resource store's roots; an icon that is no picture there goes by its name.
+TEST_F(NotificationServiceTest, TheDesktopToolGetsTheIconsFullPathFromTheAssets) {
+    const auto assets = dir / "assets";
+    std::filesystem::create_directories(assets);
+    webtest::WriteFile(assets / "icon_notification.png", "not decoded here");
+    engine::Resources::SetSearchRoots({dir / "empty", assets});
+    struct Case {
+        std::string icon;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"icon_notification.png", std::filesystem::canonical(assets / "icon_notification.png")},
+        {"icon_notification", std::filesystem::canonical(assets / "icon_notification.png")},
+        {"idlemart", "idlemart"},
+        {"../icon_notification.png", "../icon_notification.png"},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].icon);
+        const auto tool = dir / ("fake-notify" + std::to_string(i));
+        const auto out = dir / ("args" + std::to_string(i) + ".txt");
+        webtest::WriteFile(tool, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" +
+                                     out.string() + "'\n");
+        ::chmod(tool.c_str(), 0700);
+        auto service = Make(tool.string());
+        LocalNotificationRecord note = Note(static_cast<int>(i));
+        note.icon = cases[i].icon;
+        service->Add(note, 1, nullptr);
+        engine::Engine::RunFor(1.1);
+        for (int k = 0; k < 200 && webtest::ReadFile(out).find("body") == std::string::npos; ++k)
+            usleep(10000);
+        EXPECT_NE(webtest::ReadFile(out).find("--icon=" + cases[i].expected + "\n"),
+                  std::string::npos)
+            << webtest::ReadFile(out);
+    }
+    engine::Resources::SetSearchRoots({});
 }
 
 }  // namespace

@@ -1,0 +1,142 @@
+// The game scene's objects: the game screen, the shop floor on it (zuShopFloor: workers,
+// queues, customer manager), the mart's decorations, the game controller and the cameras,
+// wired to each other.
+#include <string>
+#include <string_view>
+
+#include "core/autoplay/zuAutoplay.h"
+#include "core/data/GameData.h"
+#include "core/economy/zuGame.h"
+#include "core/economy/zuMart.h"
+#include "core/economy/zuWorker.h"
+#include "core/floor/zuArt.h"
+#include "core/floor/zuCustomerManager.h"
+#include "core/floor/zuShopFloor.h"
+#include "platform/object/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "scenes/SceneLayouts.h"
+#include "scenes/zuSceneGame.h"
+#include "ui/panels/zuUiDetailPanel.h"
+#include "ui/panels/zuUiLayoutKit.h"
+#include "ui/tree/CTreeUIRoot.h"
+
+namespace SceneLayouts {
+
+namespace {
+
+using engine::GameObject;
+namespace kit = zuUiLayoutKit;
+
+constexpr float kCameraSize = 9.6f;  // half the portrait canvas's height, in world units
+constexpr engine::Vector2 kDecorationSize{70, 70};
+constexpr engine::Color kDecorationColor{0.95f, 0.75f, 0.35f, 1};
+constexpr engine::Color kLinkButtonColor{0.35f, 0.36f, 0.42f, 1};
+
+// The object at a '/'-separated path below root, made where missing.
+GameObject* objectAt(GameObject* root, std::string_view path) {
+    GameObject* at = root;
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        GameObject* child = at->FindChild(name);
+        if (!child) child = GameObject::CreateUI(std::string(name), at);
+        at = child;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return at;
+}
+
+// Every mart item's decoration objects on the floor, hidden until the mart's load reveals them
+// for the levels bought.
+void buildDecorations(zuMart& mart, GameObject* floor) {
+    int row = 0;
+    for (zuMartStatusItem& item : mart.status()._items) {
+        GameObject* root = objectAt(floor, item.activateRootName);
+        root->SetActive(false);
+        item.activateRoot = root;
+        item.pnObjects.clear();
+        int column = 0;
+        for (const std::string& name : item.pnObjectNames) {
+            GameObject* object = objectAt(floor, name);
+            // Along the floor's sides, one row per item.
+            const float x = column % 2 == 0 ? 20.0f + 80.0f * static_cast<float>(column / 2)
+                                            : kit::kCanvasWidth - 90.0f -
+                                                  80.0f * static_cast<float>(column / 2);
+            object->rectTransform()->setAnchorMin({0, 0});
+            object->rectTransform()->setAnchorMax({0, 0});
+            object->rectTransform()->setPivot({0, 0});
+            object->rectTransform()->setSizeDelta(kDecorationSize);
+            object->rectTransform()->setAnchoredPosition(
+                {x, 40.0f + 90.0f * static_cast<float>(row)});
+            auto* image = object->AddComponent<engine::ui::Image>();
+            image->set_color(kDecorationColor);  // stays when the picture is missing
+            zuArt::ShowOn(*image, zuArt::DecorationPath(name), kDecorationSize);
+            image->raycastTarget = false;  // taps go to the act control beneath
+            object->SetActive(false);
+            item.pnObjects.emplace_back(object);
+            ++column;
+        }
+        ++row;
+    }
+}
+
+engine::Camera* buildCamera(std::string name, bool main) {
+    GameObject* object = GameObject::Create(std::move(name));
+    if (main) object->tag = engine::Camera::kMainCameraTag;
+    auto* camera = object->AddComponent<engine::Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = kCameraSize;
+    return camera;
+}
+
+// The official page and review controls, in the detail panel.
+void buildLinks(zuSceneGame& controller, GameObject* detailWindow) {
+    if (!detailWindow) return;
+    const engine::Ref<zuSceneGame> self(&controller);
+    engine::ui::Button* official = kit::Button("btnOfficialWeb", detailWindow, {60, 200, 370, 100},
+                                               "{detail_official_page}", 32, kLinkButtonColor);
+    official->onClick.AddListener(&controller, [self] {
+        if (self) self->OpenOfficialWeb();
+    });
+    engine::ui::Button* review = kit::Button("btnReview", detailWindow, {470, 200, 370, 100},
+                                             "{detail_review}", 32, kLinkButtonColor);
+    review->onClick.AddListener(&controller, [self] {
+        if (self) self->OpenReviewApp();
+    });
+}
+
+}  // namespace
+
+Game BuildGame(const zuGameData& data, const GameOptions& options) {
+    Game scene;
+    scene.uiCamera = buildCamera("UICamera", false);
+    scene.gameCamera = buildCamera("GameCamera", true);
+    scene.controller =
+        GameObject::Create("SceneRoot")->AddConfigured<zuSceneGame>([&](zuSceneGame& c) {
+            c._uiCamera = scene.uiCamera;
+            c._gameCamera = scene.gameCamera;
+        });
+
+    scene.screen = zuGameScreenLayout::Build(data);
+    zuGameScreenLayout::Screen& screen = scene.screen;
+    scene.game = GameObject::Create("Game")->AddConfigured<zuGame>([&](zuGame& g) {
+        g.Configure(data);
+        g._uiRoot = screen.tree;
+    });
+    zuMart& mart = *scene.game->currentMart();
+    buildDecorations(mart, objectAt(screen.floor, "Deco"));
+    const zuShopFloor::Floor floor =
+        zuShopFloor::Build(data, screen.workerSlots, screen.queueSlots, screen.customers, &mart);
+    scene.workers = floor.workers;
+    scene.customerManager = floor.manager;
+
+    buildLinks(*scene.controller,
+               screen.detail ? screen.detail->gameObject().FindChild("pnWindow") : nullptr);
+    if (options.autoplay)
+        scene.autoplay = GameObject::Create("Autoplay")->AddComponent<zuAutoplay>();
+    return scene;
+}
+
+}  // namespace SceneLayouts

@@ -1,0 +1,109 @@
+// The window's life cycle on SDL's dummy video driver, with events pushed as the system
+// would send them.
+
+#include <cstdlib>
+
+#include "platform/app/Screen.h"
+#include "platform/render/Window.h"
+#include "platform/ui/InputEvent.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+class WindowTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        const char* old = std::getenv("SDL_VIDEODRIVER");
+        _oldDriver = old ? old : "";
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        std::string error;
+        window = engine::Window::Open({}, &error);
+        ASSERT_TRUE(window) << error;
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        engine::InputQueue::Clear();
+    }
+    void TearDown() override {
+        window.reset();
+        engine::Screen::set_runInBackground(false);
+        engine::InputQueue::Clear();
+        if (_oldDriver.empty())
+            unsetenv("SDL_VIDEODRIVER");
+        else
+            setenv("SDL_VIDEODRIVER", _oldDriver.c_str(), 1);
+        EngineTest::TearDown();
+    }
+    void Push(Uint8 windowEvent) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = windowEvent;
+        e.window.windowID = SDL_GetWindowID(window->window());
+        SDL_PushEvent(&e);
+    }
+
+    std::unique_ptr<engine::Window> window;
+
+private:
+    std::string _oldDriver;
+};
+
+TEST_F(WindowTest, MinimisingPausesAndRestoringResumesInPairs) {
+    struct Step {
+        Uint8 event;
+        bool paused;
+    };
+    const Step steps[] = {
+        {SDL_WINDOWEVENT_RESTORED, false},  // a restore without a minimise: no resume
+        {SDL_WINDOWEVENT_MINIMIZED, true}, {SDL_WINDOWEVENT_MINIMIZED, true},
+        {SDL_WINDOWEVENT_SHOWN, false},    {SDL_WINDOWEVENT_MINIMIZED, true},
+        {SDL_WINDOWEVENT_RESTORED, false},
+    };
+    for (const Step& s : steps) {
+        Push(s.event);
+        EXPECT_TRUE(window->PollEvents());
+        EXPECT_EQ(engine::Engine::paused(), s.paused) << static_cast<int>(s.event);
+    }
+}
+
+TEST_F(WindowTest, ABackgroundRunnerIsNeitherPausedNorResumed) {
+    engine::Screen::set_runInBackground(true);
+    Push(SDL_WINDOWEVENT_MINIMIZED);
+    window->PollEvents();
+    EXPECT_FALSE(engine::Engine::paused());
+    engine::Engine::SendApplicationPause(true);  // paused for another reason
+    Push(SDL_WINDOWEVENT_RESTORED);
+    window->PollEvents();
+    EXPECT_TRUE(engine::Engine::paused()) << "a restore resumed a pause it never sent";
+    engine::Engine::SendApplicationPause(false);
+}
+
+TEST_F(WindowTest, ClosingEndsTheLoopAndATapArrivesOnce) {
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 3;
+    finger.tfinger.x = 0.5f;
+    finger.tfinger.y = 0.5f;
+    SDL_PushEvent(&finger);
+    SDL_Event synthesised{};
+    synthesised.type = SDL_MOUSEBUTTONDOWN;
+    synthesised.button.which = SDL_TOUCH_MOUSEID;
+    synthesised.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&synthesised);
+    EXPECT_TRUE(window->PollEvents());
+    EXPECT_EQ(engine::InputQueue::size(), 1u);
+    Push(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_FALSE(window->PollEvents());
+}
+
+TEST_F(WindowTest, TheFirstSizeComesFromTheDisplayInTheCanvasAspect) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window->window(), &w, &h);
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    EXPECT_LE(h, usable.h);
+    EXPECT_LE(w, usable.w);
+    EXPECT_GT(h, usable.h / 2);
+    EXPECT_NEAR(static_cast<double>(w) / h, 1080.0 / 1920, 0.01);
+}
+
+}  // namespace

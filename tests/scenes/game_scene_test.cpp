@@ -1,0 +1,195 @@
+// The game scene as the player meets it after the start-up: the shop floor plays, the act
+// control pays, the back key asks before quitting, the detail panel's links open their
+// pages, purchases reveal the mart's decorations and come back at the next start, and
+// erased data starts the game anew. No game server: the game runs without server time.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "core/economy/zuMart.h"
+#include "core/economy/zuWorker.h"
+#include "core/economy/zuWorkerSaleLinks.h"
+#include "core/floor/zuCustomerQueue.h"
+#include "framework/runtime/Debug.h"
+#include "platform/object/FindObjects.h"
+#include "platform/render/Camera.h"
+#include "scenes/StartupFixture.h"
+#include "support/EngineTest.h"
+#include "ui/tree/CTreeUIRoot.h"
+
+namespace {
+
+constexpr const char* kGoldLabel = "Canvas/pnGame/pnTop/lbGold";
+
+class GameSceneTest : public StartupTest {
+protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        UseNoServer();
+    }
+    void StartGame() {
+        Start();
+        ASSERT_TRUE(RunUntilGameIsUp());
+    }
+    static zuGame& game() { return *zuGame::Instance(); }
+    static zuMart& mart() { return *game().currentMart(); }
+    static std::string gold() { return game().player()->status().gold.text(); }
+    static std::string currentNode() {
+        CUtility::CTreeUIRoot* tree = game().uiRoot();
+        return tree && tree->curNode() ? tree->curNode()->gameObject().name() : "";
+    }
+};
+
+TEST_F(GameSceneTest, AtTheFirstStartTheDataHiresTheFirstWorkerAndTheShopSellsByItself) {
+    StartGame();
+    const zuGameData& data = zuGameData::Current();
+    ASSERT_EQ(mart().workers().size(), data.workers.size());
+    for (std::size_t i = 0; i < data.workers.size(); ++i) {
+        EXPECT_EQ(mart().workers()[i]->isHired(), data.workers[i].hiredAtStart) << i;
+        EXPECT_EQ(mart().workers()[i]->property().name, data.workers[i].name);
+    }
+    EXPECT_EQ(gold(), "0");
+    // Customers walk in, line up and are served without a single tap.
+    driver.RunFor(20);
+    EXPECT_NE(gold(), "0");
+    EXPECT_EQ(driver.ReadText(kGoldLabel).value_or(""), game().player()->status().gold.text())
+        << "a small amount shows in full";
+}
+
+// The controller's Init ends within the frame the sequence starts in; what counts is that the
+// flag never turns true before the load.
+TEST_F(GameSceneTest, TheSequenceIsCompleteOnlyOnceTheGameControllerHasLoaded) {
+    CUtility::Debug::SetShowLog(true);
+    LogCapture log;
+    std::ptrdiff_t linesAtComplete = -1;
+    const auto hook = engine::Engine::AddFrameHook(engine::FramePhase::EndOfFrame, [&] {
+        const zuSceneGame* scene = gameScene();
+        if (!scene) return;
+        if (scene->isSequenceComplete() && linesAtComplete < 0)
+            linesAtComplete = static_cast<std::ptrdiff_t>(log.lines.size());
+    });
+    StartGame();
+    engine::Engine::RemoveFrameHook(hook);
+    CUtility::Debug::SetShowLog(false);
+    const auto load = std::find_if(log.lines.begin(), log.lines.end(), [](const std::string& l) {
+        return l.find("zuGame : Load") != std::string::npos;
+    });
+    ASSERT_NE(load, log.lines.end());
+    ASSERT_GE(linesAtComplete, 0);
+    EXPECT_LT(load - log.lines.begin(), linesAtComplete);
+}
+
+TEST_F(GameSceneTest, TappingTheActControlSellsAndTheGoldLabelChanges) {
+    StartGame();
+    zuWorker& seller = *mart().workers()[0];
+    // A customer at the head of the line, and the worker's own sale not due this frame.
+    ASSERT_TRUE(driver.RunUntil([&] { return seller.manageQueue()->IsReady(); }, 20));
+    const std::string before = driver.ReadText(kGoldLabel).value_or("");
+    const auto sales = zuWorkerSaleLinks::salesCount();
+    const auto tap = driver.Click("Canvas/pnGame/pnFloor/btnAct");
+    ASSERT_TRUE(tap) << tap.detail;
+    EXPECT_GT(zuWorkerSaleLinks::salesCount(), sales);
+    EXPECT_NE(driver.ReadText(kGoldLabel).value_or(""), before);
+}
+
+TEST_F(GameSceneTest, EscapeOnTheGameScreenOpensTheExitConfirmation) {
+    StartGame();
+    EXPECT_EQ(currentNode(), "pnGame");
+    driver.PressBack();
+    driver.RunFrames(2);
+    EXPECT_EQ(currentNode(), "pnExitGame");
+    EXPECT_TRUE(driver.IsShown("Canvas/pnExitGame/pnWindow/btnConfirm"));
+    ASSERT_TRUE(driver.Click("Canvas/pnExitGame/pnWindow/btnCancel"));
+    EXPECT_EQ(currentNode(), "pnGame");
+    EXPECT_FALSE(engine::Application::quitRequested());
+}
+
+TEST_F(GameSceneTest, TheDetailPanelOpensTheReviewPageAndTheOfficialPage) {
+    engine::Settings::Set("web.official_page", "https://example.invalid/idlemart");
+    StartGame();
+    engine::Settings::Remove("web.official_page");
+    ASSERT_TRUE(driver.Click("Canvas/pnGame/pnTop/btnDetail"));
+    driver.RunFrames(2);
+    const auto review = driver.Click("Canvas/pnDetail/pnWindow/btnReview");
+    ASSERT_TRUE(review) << review.detail;
+    EXPECT_EQ(Opened(), "market://details?id=com.idlemart.game\n");
+    const auto official = driver.Click("Canvas/pnDetail/pnWindow/btnOfficialWeb");
+    ASSERT_TRUE(official) << official.detail;
+    for (int i = 0; i < 300 && Opened().find("example") == std::string::npos; ++i)
+        usleep(10000);
+    EXPECT_EQ(Opened(),
+              "market://details?id=com.idlemart.game\nhttps://example.invalid/idlemart\n");
+}
+
+TEST_F(GameSceneTest, TheInterfaceCameraFollowsTheGameCamerasZoom) {
+    StartGame();
+    engine::Camera* gameCamera = gameScene()->_gameCamera.get();
+    engine::Camera* uiCamera = gameScene()->_uiCamera.get();
+    ASSERT_TRUE(gameCamera && uiCamera);
+    gameCamera->orthographicSize = 12.5f;
+    driver.RunFrames(1);
+    EXPECT_FLOAT_EQ(uiCamera->orthographicSize, 12.5f);
+}
+
+TEST_F(GameSceneTest, PurchasesRevealTheirDecorationsAndComeBackAtTheNextStart) {
+    StartGame();
+    zuMartStatusItem& sign = mart().status()._items[0];
+    ASSERT_FALSE(sign.pnObjects.empty());
+    engine::GameObject* first = sign.pnObjects[0].get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->activeInHierarchy());
+    game().player()->status().gold.setValue(BigInteger(1000000000));
+    ASSERT_TRUE(mart().TryBuy(0));
+    EXPECT_TRUE(first->activeInHierarchy());
+    ASSERT_TRUE(mart().TryHire(*mart().workers()[1]));
+    const std::string goldLeft = gold();
+
+    // Quit saves; the next start reads it all back.
+    engine::Engine::SendApplicationQuit();
+    engine::Engine::Shutdown();
+    Start();
+    ASSERT_TRUE(RunUntilGameIsUp());
+    EXPECT_EQ(mart().status()._items[0].level.value(), 1);
+    ASSERT_NE(mart().status()._items[0].pnObjects[0].get(), nullptr);
+    EXPECT_TRUE(mart().status()._items[0].pnObjects[0]->activeInHierarchy());
+    EXPECT_TRUE(mart().workers()[1]->isHired());
+    EXPECT_EQ(mart().workerCount(), 2);
+    EXPECT_GE(BigInteger::Parse(gold()), BigInteger::Parse(goldLeft));
+}
+
+TEST_F(GameSceneTest, ErasingTheDataRunsTheStartUpAgainIntoAFreshShop) {
+    StartGame();
+    game().player()->status().gold.setValue(BigInteger(123456));
+    ASSERT_TRUE(mart().TryBuy(0));
+    const zuGame* old = &game();
+    game().ClearData();
+    ASSERT_TRUE(driver.RunUntil([] { return intro() != nullptr; }, 5));
+    ASSERT_TRUE(RunUntilGameIsUp());
+    EXPECT_NE(&game(), old);
+    EXPECT_EQ(gold(), "0");
+    EXPECT_EQ(mart().status()._items[0].level.value(), 0);
+    EXPECT_EQ(engine::FindObjectsOfType<zuGame>().size(), 1u);
+    // The new shop plays.
+    driver.RunFor(20);
+    EXPECT_NE(gold(), "0");
+}
+
+}  // namespace
+
+namespace {
+
+class CameraWatchTest : public EngineTest {};
+
+TEST_F(CameraWatchTest, WithoutAGameCameraTheInterfaceCameraKeepsItsOwnSize) {
+    auto* ui = engine::GameObject::Create("UICamera")->AddComponent<engine::Camera>();
+    ui->orthographicSize = 3;
+    engine::GameObject::Create("SceneRoot")->AddConfigured<zuSceneGame>([&](zuSceneGame& c) {
+        c._uiCamera = ui;
+    });
+    engine::Engine::RunFrames(3);
+    EXPECT_FLOAT_EQ(ui->orthographicSize, 3);
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include "ui/panels/zuUiDisplay.h"
+
+#include <algorithm>
+
+#include "platform/object/GameObject.h"
+#include "platform/pool/Pools.h"
+#include "platform/resources/ObjectTemplate.h"
+
+zuUiTextDisplay* zuUiDisplay::DisplayText(std::string_view text, int order,
+                                          engine::Vector3 worldPosition,
+                                          AnimationType animationType) {
+    if (!_pnSellPriceTemplate) return nullptr;
+    // The layer first: an empty list is a fault of the layout, and the text would float
+    // somewhere outside the canvas.
+    if (_pnTextRoots.empty()) return nullptr;
+    const int last = static_cast<int>(_pnTextRoots.size()) - 1;
+    engine::GameObject* layer =
+        _pnTextRoots[static_cast<std::size_t>(std::clamp(order, 0, last))].get();
+    if (!layer) return nullptr;
+    // Taken straight into its layer, at the origin with no rotation: the same placement as
+    // taking it at the scene's root and moving it in with its world placement kept, without
+    // the second move.
+    engine::GameObject* instance =
+        engine::Pools::Spawn(_pnSellPriceTemplate, engine::Vector3{}, engine::Quaternion{}, layer);
+    if (!instance) return nullptr;
+    zuUiTextDisplay* display = instance->GetComponent<zuUiTextDisplay>();
+    if (!display) {
+        engine::Pools::Despawn(instance);
+        return nullptr;
+    }
+    if (engine::RectTransform* rect = instance->rectTransform()) {
+        rect->setPivot({0.5f, 0});
+        rect->setAnchorMin({0.5f, 0});
+        rect->setAnchorMax({0.5f, 0});
+    }
+    instance->transform().setLocalRotation(engine::Quaternion{});
+    instance->transform().setLocalScale(engine::Vector3::one());
+    instance->transform().setPosition(worldPosition);
+    display->set_value(std::string(text));
+
+    engine::Ref<engine::GameObject> pooled(instance);
+    display->Animate(animationType, [pooled] {
+        if (engine::GameObject* back = pooled.get()) engine::Pools::Despawn(back);
+    });
+    return display;
+}

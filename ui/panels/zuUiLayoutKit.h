@@ -1,0 +1,47 @@
+#pragma once
+// Small builders for panels laid out in code on the portrait canvas (1080 x 1920 layout
+// units, origin at the bottom left): rectangles by anchors, labels whose text may be a
+// language key ("{hud_gold}"), images and buttons with a label.
+
+#include <string>
+#include <string_view>
+
+#include "platform/math/Vector.h"
+
+namespace engine {
+class GameObject;
+}
+namespace engine::ui {
+class Button;
+class Image;
+class Text;
+}  // namespace engine::ui
+
+namespace zuUiLayoutKit {
+
+inline constexpr float kCanvasWidth = 1080;
+inline constexpr float kCanvasHeight = 1920;
+
+// A rectangle whose bottom-left corner sits at (x, y) of its parent's rectangle.
+engine::GameObject* Rect(std::string name, engine::GameObject* parent, engine::Rect rect);
+// A rectangle that fills its parent, less the insets.
+engine::GameObject* Fill(std::string name, engine::GameObject* parent, float inset = 0);
+// A rectangle across the parent's width at its top (or bottom), of the given height.
+engine::GameObject* TopStrip(std::string name, engine::GameObject* parent, float height);
+engine::GameObject* BottomStrip(std::string name, engine::GameObject* parent, float height,
+                                float fromBottom = 0);
+
+// The text of a language key in braces, or the text itself.
+std::string Translate(std::string_view textOrKey);
+
+// A label filling a new rectangle; text may be a language key.
+engine::ui::Text* Label(std::string name, engine::GameObject* parent, engine::Rect rect,
+                        std::string_view textOrKey, int fontSize,
+                        engine::Color color = engine::Color::white());
+engine::ui::Image* Image(std::string name, engine::GameObject* parent, engine::Rect rect,
+                         engine::Color color);
+// A button with its background and a centred label child "Label".
+engine::ui::Button* Button(std::string name, engine::GameObject* parent, engine::Rect rect,
+                           std::string_view textOrKey, int fontSize, engine::Color background);
+
+}  // namespace zuUiLayoutKit
