@@ -17,7 +17,11 @@ IDLEMART_FUZZ_TARGET(composite_format) {
     const std::uint64_t amount = 18446744073709551615u;
     const float single = 0.1f;
     try {
-        CUtility::Format(format, integer, floating, text, span, amount, single, true);
+        const std::string out =
+            CUtility::Format(format, integer, floating, text, span, amount, single, true);
+        // Padding and precision are capped, so the text grows with its format, never beyond:
+        // a placeholder of a dozen characters gives at most about a million.
+        FUZZ_CHECK(out.size() <= format.size() * 100'000 + 1'000);
     } catch (const CUtility::FormatError&) {
     }
     return 0;
