@@ -58,6 +58,8 @@ std::string PurchaseSignature(std::string_view secret, std::string_view packageN
 
 std::string MakePurchaseToken(std::string_view secret, std::string_view packageName,
                               std::string_view productId, std::string_view orderId) {
+    // A token needs an order id before its dot, or it would never verify.
+    if (orderId.empty()) return {};
     std::string signature = PurchaseSignature(secret, packageName, productId, orderId);
     if (signature.empty()) return {};
     std::string token(orderId);

@@ -19,7 +19,7 @@ std::string PurchaseSignature(std::string_view secret, std::string_view packageN
                               std::string_view productId, std::string_view orderId);
 
 // The full token for an order (what the store stand-in hands out); empty when no signature can be
-// made.
+// made or the order id is empty.
 std::string MakePurchaseToken(std::string_view secret, std::string_view packageName,
                               std::string_view productId, std::string_view orderId);
 

@@ -37,6 +37,9 @@ std::size_t CharacterCount(std::string_view utf8) {
     return n;
 }
 
+// Padding is one allocation of that many spaces: a typo in a text must not ask for gigabytes.
+constexpr int kMaxAlignment = 1'000'000;
+
 }  // namespace
 
 void FormatCompositeTo(std::string& out, std::string_view format, std::span<const FormatArg> args) {
@@ -75,7 +78,9 @@ void FormatCompositeTo(std::string& out, std::string_view format, std::span<cons
                 align.remove_prefix(1);
             const bool left = !align.empty() && align.front() == '-';
             if (left) align.remove_prefix(1);
-            alignment = ParseNumber(align, format) * (left ? -1 : 1);
+            alignment = ParseNumber(align, format);
+            if (alignment > kMaxAlignment) Fail(format, "alignment beyond 1000000");
+            if (left) alignment = -alignment;
             body = body.substr(0, comma);
         }
         while (!body.empty() && body.back() == ' ')

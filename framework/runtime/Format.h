@@ -3,7 +3,8 @@
 //   {index[,alignment][:format]}   "{{" and "}}" stand for literal braces.
 // A type joins by an overload of FormatValue(std::string& out, const T&, std::string_view spec)
 // found next to the type (argument-dependent lookup), or by a ToString() member.
-// A bad placeholder or an index past the arguments throws FormatError.
+// A bad placeholder, an alignment beyond ±1,000,000 or an index past the arguments throws
+// FormatError.
 
 #include <concepts>
 #include <cstdint>

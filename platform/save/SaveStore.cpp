@@ -319,7 +319,9 @@ void RollbackIfOpen(SqliteDatabase& db) {
 bool CheckStore(SqliteDatabase& db) {
     try {
         db.Execute("BEGIN");  // deferred: one read snapshot for all the checks below
-        const std::string check = db.QueryText("PRAGMA quick_check(1)");
+        // The full check: quick_check passes a table whose keys are out of order, where a new
+        // key is then written but never found again.
+        const std::string check = db.QueryText("PRAGMA integrity_check(1)");
         if (check != "ok") throw NotAStoreError("integrity check failed: " + check);
         const std::int64_t applicationId = db.QueryInt("PRAGMA application_id");
         const std::int64_t schemaVersion = db.QueryInt("PRAGMA user_version");

@@ -67,6 +67,11 @@ TEST(PurchaseToken, FieldsHoldingTheSeparatorSignAndVerifyNothing) {
     EXPECT_TRUE(VerifyPurchaseToken(kSecret, kPackage, "A", plain));
 }
 
+TEST(PurchaseToken, NoTokenForAnEmptyOrderId) {
+    // It would be ".<signature>", which no check accepts.
+    EXPECT_EQ(MakePurchaseToken(kSecret, kPackage, kProduct, ""), "");
+}
+
 TEST(PurchaseToken, SecretFileLosesOnlyTrailingWhiteSpace) {
     webtest::TempDir dir;
     webtest::WriteFile(dir / "secret", "  s3cret value \r\n\n");

@@ -39,6 +39,10 @@ TEST(CompositeFormat, BrokenFormatsFail) {
     for (const char* format : bad)
         EXPECT_THROW(Format(format, 1), FormatError) << format;
     EXPECT_THROW(Format("{0:Z}", 1), FormatError);
+    // A width past a million would be one huge padding allocation from a typo in a text.
+    EXPECT_THROW(Format("{0,2147483647}", 1), FormatError);
+    EXPECT_THROW(Format("{0,-1000001}", 1), FormatError);
+    EXPECT_EQ(Format("{0,-1000000}", 1).size(), 1000000u);
 }
 
 }  // namespace
