@@ -14,6 +14,7 @@
 #include <CLI/CLI.hpp>
 
 #include "framework/runtime/Debug.h"
+#include "framework/text/TextTranslator.h"
 #include "platform/app/Application.h"
 #include "platform/app/DataDirectory.h"
 #include "platform/app/DataDirectoryLock.h"
@@ -21,12 +22,17 @@
 #include "platform/app/SystemLanguage.h"
 #include "platform/audio/AudioSettings.h"
 #include "platform/loop/Engine.h"
+#include "platform/overlay/AdOverlay.h"
+#include "platform/overlay/PurchaseOverlay.h"
+#include "platform/overlay/WindowFrame.h"
 #include "platform/random/Random.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/TextLayout.h"
 #include "platform/render/Window.h"
 #include "platform/save/PlayerPrefs.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/services/AdsService.h"
+#include "platform/services/StoreService.h"
 #include "platform/time/Clock.h"
 #include "platform/time/Time.h"
 #include "scenes/SceneCatalog.h"
@@ -80,6 +86,13 @@ int RunHeadless(const Options& options) {
     return 0;
 }
 
+// The player's text of a language file's key, through the game's translator.
+std::string OverlayText(std::string_view key) {
+    using CUtility::TextTranslator;
+    if (!TextTranslator::hasTranslateHandler()) return {};
+    return TextTranslator::Translate("{" + std::string(key) + "}").value_or(std::string());
+}
+
 int RunWindow(const Options& options) {
     std::string error;
     engine::Engine::Initialize({.headless = false});
@@ -92,20 +105,27 @@ int RunWindow(const Options& options) {
         return 2;
     }
     engine::InstallFontMeasurer();
+    // The store's confirmation and the advertisements are answered in the window.
+    auto purchase = std::make_shared<engine::PurchaseOverlay>(OverlayText);
+    auto ad = std::make_shared<engine::AdOverlay>(OverlayText);
+    engine::StoreService::SetDefaultPresenter(purchase);
+    engine::AdsService::SetDefaultPresenter(ad);
     SceneCatalog::RegisterAll();
     engine::SceneManager::LoadScene(SceneCatalog::kFirstScene, engine::LoadSceneMode::Single);
     while (!engine::Application::quitRequested()) {
         if (!window->PollEvents()) break;
-        if (engine::Engine::paused()) {
+        // An advertisement under a minimised window waits: it plays on when restored.
+        if (!engine::RunWindowFrame(ad->showing() && !window->minimised())) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             continue;
         }
-        engine::Engine::RunFrame();
         window->Present();
         window->WaitForNextFrame();
     }
     TakeScreenshot(options);
     engine::Engine::SendApplicationQuit();
+    engine::StoreService::SetDefaultPresenter(nullptr);
+    engine::AdsService::SetDefaultPresenter(nullptr);
     return 0;
 }
 
