@@ -1,7 +1,9 @@
 // idlemart: the game, in a window or headless.
 #include <SDL.h>
 
+#include <signal.h>
 #include <chrono>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +61,27 @@ void TakeScreenshot(const Options& options) {
         std::fprintf(stderr, "idlemart: no screenshot: %s\n", error.c_str());
 }
 
+// An interrupt or termination (the launcher passes them on) ends the run as a quit does: the
+// quit hooks save. The handler only notes it; the frame loop stops at its next turn.
+volatile std::sig_atomic_t gStopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) {
+    gStopSignal = signal;
+}
+
+// Installed before SDL starts, which then leaves them in place.
+void InstallStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool Running() {
+    return gStopSignal == 0 && !engine::Application::quitRequested();
+}
+
 // sysexits' EX_SOFTWARE: the game stopped on an internal error.
 constexpr int kExitInternalError = 70;
 
@@ -77,7 +100,7 @@ int RunHeadless(const Options& options) {
     engine::InstallFontMeasurer();
     SceneCatalog::RegisterAll();
     engine::SceneManager::LoadScene(SceneCatalog::kFirstScene, engine::LoadSceneMode::Single);
-    while (!engine::Application::quitRequested() &&
+    while (Running() &&
            (options.seconds <= 0 || engine::Time::unscaledTime() + 1e-9 < options.seconds)) {
         engine::Engine::RunFrame();
     }
@@ -112,7 +135,7 @@ int RunWindow(const Options& options) {
     engine::AdsService::SetDefaultPresenter(ad);
     SceneCatalog::RegisterAll();
     engine::SceneManager::LoadScene(SceneCatalog::kFirstScene, engine::LoadSceneMode::Single);
-    while (!engine::Application::quitRequested()) {
+    while (Running()) {
         if (!window->PollEvents()) break;
         // An advertisement under a minimised window waits: it plays on when restored.
         if (!engine::RunWindowFrame(ad->showing() && !window->minimised())) {
@@ -160,6 +183,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(cli, argc, argv);
     // A peer that hangs up must fail the request, not end the game.
     std::signal(SIGPIPE, SIG_IGN);
+    InstallStopSignals();
 
     if (options.log) CUtility::Debug::SetShowLog(true);
     CUtility::Debug::ConfigureFromEnvironment();
