@@ -7,6 +7,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Text.h"
 
 namespace engine {
@@ -31,14 +32,15 @@ public:
         ui::EventSystem* es = ui::EventSystem::current();
         if (!target || !es) return;
         GameObject* selected = es->currentSelectedGameObject();
-        if (selected && isMine(selected)) return;
+        if (selected && onAnOverlay(selected)) return;
         es->SetSelectedGameObject(target);
     }
 
 private:
-    bool isMine(const GameObject* object) const {
+    // The focus on this or another overlay stays: the one shown last took it.
+    static bool onAnOverlay(const GameObject* object) {
         for (const Transform* t = &object->transform(); t; t = t->parent())
-            if (t == &transform()) return true;
+            if (t->gameObject().GetComponent<OverlayFocus>()) return true;
         return false;
     }
 };
@@ -50,6 +52,7 @@ public:
     Ref<OverlayFocus> focus;
 
     void OnCancel(ui::BaseEventData&) override {
+        Input::UseKey(KeyCode::Escape);
         // Copied: the answer may destroy the panel and this handler with it.
         if (OverlayFocus* f = focus.get(); f && f->onCancel) {
             auto cancel = f->onCancel;

@@ -15,6 +15,7 @@
 #include "platform/services/StoreService.h"
 #include "platform/testing/GameDriver.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/UiTestSupport.h"
 
 namespace {
@@ -263,6 +264,37 @@ TEST_F(AdOverlayTest, ThePausedWindowLoopRunsTheOverlayWithTheGamesTimeStopped) 
     engine::Engine::SendApplicationPause(false);
     EXPECT_TRUE(engine::RunWindowFrame(false));
     EXPECT_GT(probe->gameSeconds, gameSeconds);
+}
+
+// The screen's own back key: counts the Escapes its Update sees.
+class BackKeyProbe : public engine::Component {
+public:
+    int downs = 0, ups = 0;
+    void Update() override {
+        downs += engine::Input::GetKeyDown(KeyCode::Escape);
+        ups += engine::Input::GetKeyUp(KeyCode::Escape);
+    }
+};
+
+TEST_F(AdOverlayTest, TheEscapeThatClosesAnOverlayIsNotAlsoTheScreensBackKey) {
+    auto* back = engine::GameObject::Create("back")->AddComponent<BackKeyProbe>();
+    auto purchase = std::make_shared<engine::PurchaseOverlay>(&OverlayTest::Lookup);
+    std::vector<std::string> answers;
+    purchase->Present({.id = "p", .title = "Gold", .description = "", .price = "1"},
+                      [&](PurchaseChoice c) {
+                          answers.push_back(c == PurchaseChoice::Cancel ? "cancel" : "other");
+                      });
+    overlay->Present(5, [&](AdShowResult r) {
+        answers.push_back(r == AdShowResult::Skipped ? "skip" : "other");
+    });
+    driver.RunFrames(1);
+    driver.PressKey(KeyCode::Escape);  // the ad, drawn last, has the focus
+    driver.PressKey(KeyCode::Escape);
+    EXPECT_EQ(answers, (std::vector<std::string>{"skip", "cancel"}));
+    EXPECT_EQ(back->downs + back->ups, 0);
+    driver.PressKey(KeyCode::Escape);  // nothing over the screen: the key is its own again
+    EXPECT_EQ(back->downs, 1);
+    EXPECT_EQ(back->ups, 1);
 }
 
 TEST_F(AdOverlayTest, ASecondShowingWhileOneShowsFails) {
