@@ -1,9 +1,8 @@
 // idlemart: the game, in a window or headless.
 #include <SDL.h>
-
 #include <signal.h>
-#include <chrono>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
