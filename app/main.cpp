@@ -1,7 +1,9 @@
 // idlemart: the game, in a window or headless.
 #include <SDL.h>
 
+#include <signal.h>
 #include <chrono>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include "core/economy/zuMart.h"
 #include "core/economy/zuWorkerSaleLinks.h"
 #include "framework/runtime/Debug.h"
+#include "framework/text/TextTranslator.h"
 #include "framework/web/CWebWrapper.h"
 #include "platform/app/Application.h"
 #include "platform/app/DataDirectory.h"
@@ -29,12 +32,17 @@
 #include "platform/audio/AudioSettings.h"
 #include "platform/loop/Engine.h"
 #include "platform/object/FindObjects.h"
+#include "platform/overlay/AdOverlay.h"
+#include "platform/overlay/PurchaseOverlay.h"
+#include "platform/overlay/WindowFrame.h"
 #include "platform/random/Random.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/TextLayout.h"
 #include "platform/render/Window.h"
 #include "platform/save/PlayerPrefs.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/services/AdsService.h"
+#include "platform/services/StoreService.h"
 #include "platform/time/Clock.h"
 #include "platform/time/Time.h"
 #include "scenes/CSceneManager.h"
@@ -64,6 +72,27 @@ void TakeScreenshot(const Options& options) {
     std::string error;
     if (!engine::SaveScreenshot(options.screenshot, &error))
         std::fprintf(stderr, "idlemart: no screenshot: %s\n", error.c_str());
+}
+
+// An interrupt or termination (the launcher passes them on) ends the run as a quit does: the
+// quit hooks save. The handler only notes it; the frame loop stops at its next turn.
+volatile std::sig_atomic_t gStopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) {
+    gStopSignal = signal;
+}
+
+// Installed before SDL starts, which then leaves them in place.
+void InstallStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool Running() {
+    return gStopSignal == 0 && !engine::Application::quitRequested();
 }
 
 // sysexits' EX_SOFTWARE: the game stopped on an internal error.
@@ -143,7 +172,7 @@ int RunHeadless(const Options& options) {
     SceneCatalog::RegisterAll({.autoplay = options.autoplay});
     engine::SceneManager::LoadScene(SceneCatalog::kFirstScene, engine::LoadSceneMode::Single);
     RunSummary summary;
-    while (!engine::Application::quitRequested() &&
+    while (Running() &&
            (options.seconds <= 0 || engine::Time::unscaledTime() + 1e-9 < options.seconds)) {
         engine::Engine::RunFrame();
         if (summary.gameStartedAt < 0 && GameIsUp()) {
@@ -156,6 +185,13 @@ int RunHeadless(const Options& options) {
     engine::Engine::SendApplicationQuit();
     if (options.summary) std::printf("%s\n", summary.fields.dump().c_str());
     return 0;
+}
+
+// The player's text of a language file's key, through the game's translator.
+std::string OverlayText(std::string_view key) {
+    using CUtility::TextTranslator;
+    if (!TextTranslator::hasTranslateHandler()) return {};
+    return TextTranslator::Translate("{" + std::string(key) + "}").value_or(std::string());
 }
 
 int RunWindow(const Options& options) {
@@ -171,20 +207,27 @@ int RunWindow(const Options& options) {
         return 2;
     }
     engine::InstallFontMeasurer();
+    // The store's confirmation and the advertisements are answered in the window.
+    auto purchase = std::make_shared<engine::PurchaseOverlay>(OverlayText);
+    auto ad = std::make_shared<engine::AdOverlay>(OverlayText);
+    engine::StoreService::SetDefaultPresenter(purchase);
+    engine::AdsService::SetDefaultPresenter(ad);
     SceneCatalog::RegisterAll();
     engine::SceneManager::LoadScene(SceneCatalog::kFirstScene, engine::LoadSceneMode::Single);
-    while (!engine::Application::quitRequested()) {
+    while (Running()) {
         if (!window->PollEvents()) break;
-        if (engine::Engine::paused()) {
+        // An advertisement under a minimised window waits: it plays on when restored.
+        if (!engine::RunWindowFrame(ad->showing() && !window->minimised())) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             continue;
         }
-        engine::Engine::RunFrame();
         window->Present();
         window->WaitForNextFrame();
     }
     TakeScreenshot(options);
     engine::Engine::SendApplicationQuit();
+    engine::StoreService::SetDefaultPresenter(nullptr);
+    engine::AdsService::SetDefaultPresenter(nullptr);
     return 0;
 }
 
@@ -227,6 +270,7 @@ int main(int argc, char** argv) {
     }
     // A peer that hangs up must fail the request, not end the game.
     std::signal(SIGPIPE, SIG_IGN);
+    InstallStopSignals();
 
     if (options.log) CUtility::Debug::SetShowLog(true);
     CUtility::Debug::ConfigureFromEnvironment();

@@ -128,7 +128,8 @@ bool Window::PollEvents() {
                 // A minimised window is a phone app sent to the background.
                 if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && !_minimised) {
                     _minimised = true;
-                    if (!Screen::runInBackground()) {
+                    // Already paused (an advertisement): the pause and its resume are its own.
+                    if (!Screen::runInBackground() && !Engine::paused()) {
                         _pauseSent = true;
                         Engine::SendApplicationPause(true);
                     }

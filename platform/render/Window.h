@@ -33,6 +33,7 @@ public:
 
     // Handles pending events; false once the player has closed the window.
     bool PollEvents();
+    bool minimised() const { return _minimised; }
     // Draws the loaded scenes and shows them.
     void Present();
     // Sleeps what is left of the frame when vsync does not pace it (see FramePacer).

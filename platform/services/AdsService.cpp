@@ -14,7 +14,20 @@ AdsService::Config AdsService::ConfigFromSettings() {
     return config;
 }
 
-AdsService::AdsService(Config config) : _config(config), _presenter(makeScripted()) {}
+namespace {
+std::shared_ptr<AdPresenter>& DefaultPresenter() {
+    static std::shared_ptr<AdPresenter> presenter;
+    return presenter;
+}
+}  // namespace
+
+void AdsService::SetDefaultPresenter(std::shared_ptr<AdPresenter> presenter) {
+    DefaultPresenter() = std::move(presenter);
+}
+
+AdsService::AdsService(Config config) : _config(config) {
+    SetPresenter(nullptr);
+}
 
 AdsService::~AdsService() {
     *_alive = false;
@@ -29,6 +42,7 @@ std::shared_ptr<AdPresenter> AdsService::makeScripted() {
 }
 
 void AdsService::SetPresenter(std::shared_ptr<AdPresenter> presenter) {
+    if (!presenter) presenter = DefaultPresenter();
     _presenter = presenter ? std::move(presenter) : makeScripted();
 }
 

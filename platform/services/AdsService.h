@@ -46,7 +46,11 @@ public:
     bool isShowing() const { return _showing; }
     void Show(AdPresenter::Answer answer);
 
+    // none: the process-wide presenter, else a scripted one.
     void SetPresenter(std::shared_ptr<AdPresenter> presenter);
+    // Who plays the advertisements of every service made afterwards (the window's overlay);
+    // none: each its own scripted presenter.
+    static void SetDefaultPresenter(std::shared_ptr<AdPresenter> presenter);
     AdPresenter& presenter() { return *_presenter; }
     // The scripted presenter this service made, for tests; none once another was set.
     ScriptedAdPresenter* scriptedPresenter();

@@ -95,16 +95,28 @@ StoreService::Config StoreService::ConfigFromSettings() {
     return config;
 }
 
+namespace {
+std::shared_ptr<PurchasePresenter>& DefaultPurchasePresenter() {
+    static std::shared_ptr<PurchasePresenter> presenter;
+    return presenter;
+}
+}  // namespace
+
+void StoreService::SetDefaultPresenter(std::shared_ptr<PurchasePresenter> presenter) {
+    DefaultPurchasePresenter() = std::move(presenter);
+}
+
 StoreService::StoreService(Config config)
-    : _config(std::move(config)),
-      _file(_config.transactionsFile),
-      _presenter(std::make_shared<ScriptedPurchasePresenter>()) {}
+    : _config(std::move(config)), _file(_config.transactionsFile) {
+    SetPresenter(nullptr);
+}
 
 StoreService::~StoreService() {
     *_alive = false;
 }
 
 void StoreService::SetPresenter(std::shared_ptr<PurchasePresenter> presenter) {
+    if (!presenter) presenter = DefaultPurchasePresenter();
     _presenter = presenter ? std::move(presenter) : std::make_shared<ScriptedPurchasePresenter>();
 }
 

@@ -68,7 +68,11 @@ public:
         _onRestore = std::move(handler);
     }
     // The presenter of the confirmation; the scripted one until the window sets its own.
+    // none: the process-wide presenter, else a scripted one.
     void SetPresenter(std::shared_ptr<PurchasePresenter> presenter);
+    // Who confirms the purchases of every store made afterwards (the window's overlay); none:
+    // each its own scripted presenter.
+    static void SetDefaultPresenter(std::shared_ptr<PurchasePresenter> presenter);
     PurchasePresenter& presenter() { return *_presenter; }
 
     void AddPayment(std::string_view productId);

@@ -14,6 +14,7 @@ struct KeyState {
     bool held = false;
     bool down = false;  // this frame
     bool up = false;    // this frame
+    bool used = false;  // taken by a control until released
 };
 
 struct Pointer {
@@ -72,15 +73,18 @@ void InputQueue::Pop() {
 
 bool Input::GetKey(KeyCode code) {
     const KeyState* k = key(code);
-    return k && k->held;
+    return k && k->held && !k->used;
 }
 bool Input::GetKeyDown(KeyCode code) {
     const KeyState* k = key(code);
-    return k && k->down;
+    return k && k->down && !k->used;
 }
 bool Input::GetKeyUp(KeyCode code) {
     const KeyState* k = key(code);
-    return k && k->up;
+    return k && k->up && !k->used;
+}
+void Input::UseKey(KeyCode code) {
+    if (KeyState* k = key(code); k && (k->held || k->up)) k->used = true;
 }
 bool Input::anyKey() {
     const auto& keys = state().keys;
@@ -126,8 +130,10 @@ void Input::set_multiTouchEnabled(bool enabled) {
 
 void Input::BeginFrame() {
     auto& s = state();
-    for (auto& k : s.keys)
+    for (auto& k : s.keys) {
+        if (k.up) k.used = false;
         k.down = k.up = false;
+    }
     std::erase_if(s.pointers, [](const Pointer& p) { return !p.held; });
     for (auto& p : s.pointers) {
         p.phase = TouchPhase::Stationary;

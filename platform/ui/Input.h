@@ -32,6 +32,9 @@ public:
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
     static bool anyKey();
+    // A control that answered this press takes it: the key reads as not held, pressed or
+    // released until the frame after its release (a pop-up's Escape is not also the screen's).
+    static void UseKey(KeyCode key);
 
     // The first pointer (mouse or first finger).
     static Vector2 mousePosition();
