@@ -105,6 +105,15 @@ TEST_F(ScreenArtTest, TheShopItsCountersJarsAndDecorationsShowTheGeneratedPictur
         EXPECT_EQ(s.image->sprite()->name(), s.picture);
         EXPECT_EQ(s.image->color(), engine::Color::white()) << "not tinted";
         EXPECT_FALSE(s.image->raycastTarget) << "taps reach the act control or the button";
+        // Inside the screen, where it can be seen (decorations: on the floor).
+        const engine::Rect at = s.image->gameObject().rectTransform()->worldRect();
+        const engine::Rect area = s.what.starts_with("Deco/")
+                                      ? scene.screen.floor->rectTransform()->worldRect()
+                                      : engine::Rect{0, 0, 1080, 1920};
+        EXPECT_GE(at.x, area.x);
+        EXPECT_GE(at.y, area.y);
+        EXPECT_LE(at.x + at.width, area.x + area.width);
+        EXPECT_LE(at.y + at.height, area.y + area.height);
     }
     // The jar buttons are tinted nine-sliced buttons; the act control lets the floor show.
     for (const char* jar : {"btnPurpleJar", "btnGoldJar"}) {
