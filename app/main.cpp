@@ -21,6 +21,7 @@
 #include "core/economy/zuGame.h"
 #include "core/economy/zuMart.h"
 #include "core/economy/zuWorkerSaleLinks.h"
+#include "core/floor/zuArt.h"
 #include "framework/runtime/Debug.h"
 #include "framework/text/TextTranslator.h"
 #include "framework/web/CWebWrapper.h"
@@ -168,6 +169,8 @@ bool GameDataLoads() {
 int RunHeadless(const Options& options) {
     engine::Engine::Initialize({.headless = true});
     if (!GameDataLoads()) return 2;
+    // Headless pictures are only looked up; a screenshot draws them, so it decodes them.
+    if (!options.screenshot.empty()) zuArt::SetDecodeTextures(true);
     engine::InstallFontMeasurer();
     SceneCatalog::RegisterAll({.autoplay = options.autoplay});
     engine::SceneManager::LoadScene(SceneCatalog::kFirstScene, engine::LoadSceneMode::Single);

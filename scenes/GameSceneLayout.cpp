@@ -34,14 +34,20 @@ constexpr engine::Vector2 kDecorationSize{70, 70};
 constexpr engine::Color kDecorationColor{0.95f, 0.75f, 0.35f, 1};
 constexpr engine::Color kLinkButtonColor{0.35f, 0.36f, 0.42f, 1};
 
-// The object at a '/'-separated path below root, made where missing.
+// The object at a '/'-separated path below root, made where missing (filling its parent).
 GameObject* objectAt(GameObject* root, std::string_view path) {
     GameObject* at = root;
     while (!path.empty()) {
         const std::size_t slash = path.find('/');
         const std::string_view name = path.substr(0, slash);
         GameObject* child = at->FindChild(name);
-        if (!child) child = GameObject::CreateUI(std::string(name), at);
+        if (!child) {
+            // A group fills its parent, so what it holds is placed in the floor's units.
+            child = GameObject::CreateUI(std::string(name), at);
+            child->rectTransform()->setAnchorMin({0, 0});
+            child->rectTransform()->setAnchorMax({1, 1});
+            child->rectTransform()->setSizeDelta({0, 0});
+        }
         at = child;
         path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
     }

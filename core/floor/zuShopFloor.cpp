@@ -20,8 +20,12 @@ zuWorker* makeWorker(const zuWorkerConfig& config, engine::GameObject* place,
                      zuCustomerQueue* queue) {
     engine::GameObject* object = engine::GameObject::CreateUI(config.name, place);
     engine::RectTransform& rect = *object->rectTransform();
-    rect.setSizeDelta(zuActorTemplates::kWorkerSize);
+    // Feet on the place's foot, where its counter stands.
+    rect.setAnchorMin({0.5f, 0});
+    rect.setAnchorMax({0.5f, 0});
     rect.setPivot({0.5f, 0});
+    rect.setSizeDelta(zuActorTemplates::kWorkerSize);
+    rect.setAnchoredPosition({0, 0});
     zuActorTemplates::Dress(object, config.name, zuActorTemplates::WorkerFrames(config),
                             kWorkerActionSeconds, true);
     auto* worker = object->AddConfigured<zuWorker>([&](zuWorker& w) {

@@ -1,5 +1,6 @@
 #include "ui/panels/zuGameScreenLayout.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/data/GameData.h"
@@ -46,6 +47,7 @@ constexpr float kQueueY = 610;  // the heads of the lines, before the counters; 
 constexpr engine::Vector2 kWorkerSize{150, 200};
 constexpr engine::Vector2 kCanvasSize{kit::kCanvasWidth, kit::kCanvasHeight};
 constexpr engine::Vector2 kCounterSize{200, 120};
+constexpr float kCounterGap = 12;   // between neighbouring counters
 constexpr float kCounterDrop = 30;  // below the worker's feet, so it hides the lower body
 constexpr engine::Vector2 kJarIconSize{160, 160};
 constexpr engine::Rect kButtonBorder{32, 32, 32, 32};
@@ -71,11 +73,14 @@ GameObject* makeSlot(std::string name, GameObject* parent, engine::Vector2 place
     return slot;
 }
 
-// The counter a worker stands behind, a plain wooden box when its picture is missing.
-void makeCounter(std::string name, GameObject* parent, engine::Vector2 workerPlace) {
+// The counter a worker stands behind, a plain wooden box when its picture is missing; narrowed
+// (keeping its shape) where the workers' columns are narrower than it.
+void makeCounter(std::string name, GameObject* parent, engine::Vector2 workerPlace,
+                 float columnWidth) {
     GameObject* counter =
         makeSlot(std::move(name), parent, {workerPlace.x, workerPlace.y - kCounterDrop});
-    counter->rectTransform()->setSizeDelta(kCounterSize);
+    const float width = std::min(kCounterSize.x, columnWidth - kCounterGap);
+    counter->rectTransform()->setSizeDelta({width, kCounterSize.y * width / kCounterSize.x});
     auto* image = counter->AddComponent<engine::ui::Image>();
     image->set_color(kCounterColor);
     image->raycastTarget = false;  // taps go to the act control beneath
@@ -110,7 +115,7 @@ JarControls makeJar(std::string name, GameObject* parent, float x, std::string_v
     auto* button = background->gameObject().AddComponent<engine::ui::Button>();
     button->targetGraphic = background;
     GameObject* jar = &background->gameObject();
-    engine::ui::Image* icon = kit::Image("imgIcon", jar, {35, 40, 120, 120}, color);
+    engine::ui::Image* icon = kit::Image("imgIcon", jar, {45, 52, 100, 100}, color);
     icon->raycastTarget = false;
     if (!zuArt::ShowOn(*icon, iconPath, kJarIconSize)) icon->set_color({1, 1, 1, 0.25f});
     engine::ui::Image* timer = kit::Image("spTimer", jar, {0, 0, 190, 200}, {1, 1, 1, 0.35f});
@@ -118,8 +123,8 @@ JarControls makeJar(std::string name, GameObject* parent, float x, std::string_v
     timer->fillMethod = engine::ui::Image::FillMethod::Radial360;
     timer->raycastTarget = false;
     timer->set_fillAmount(0);
-    kit::Label("lbName", jar, {0, 110, 190, 80}, nameKey, 28);
-    engine::ui::Text* amount = kit::Label("lbAmount", jar, {0, 20, 190, 80}, "x 0", 40);
+    kit::Label("lbName", jar, {0, 150, 190, 46}, nameKey, 28);  // the icon between
+    engine::ui::Text* amount = kit::Label("lbAmount", jar, {0, 4, 190, 50}, "x 0", 40);
     return {button, timer, amount};
 }
 
@@ -176,7 +181,8 @@ Screen Build(const zuGameData& data) {
         screen.workerSlots.push_back(
             makeSlot("Worker" + std::to_string(i), floor, WorkerPlace(i, workerCount)));
     for (int i = 0; i < workerCount; ++i)
-        makeCounter("Counter" + std::to_string(i), floor, WorkerPlace(i, workerCount));
+        makeCounter("Counter" + std::to_string(i), floor, WorkerPlace(i, workerCount),
+                    kit::kCanvasWidth / static_cast<float>(workerCount));
     for (int i = 0; i < workerCount; ++i)
         screen.queueSlots.push_back(
             makeSlot("Queue" + std::to_string(i), floor, {WorkerPlace(i, workerCount).x, kQueueY}));

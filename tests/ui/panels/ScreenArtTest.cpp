@@ -17,6 +17,7 @@
 #include "framework/runtime/Debug.h"
 #include "platform/pool/Pools.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -104,6 +105,15 @@ TEST_F(ScreenArtTest, TheShopItsCountersJarsAndDecorationsShowTheGeneratedPictur
         EXPECT_EQ(s.image->sprite()->name(), s.picture);
         EXPECT_EQ(s.image->color(), engine::Color::white()) << "not tinted";
         EXPECT_FALSE(s.image->raycastTarget) << "taps reach the act control or the button";
+        // Inside the screen, where it can be seen (decorations: on the floor).
+        const engine::Rect at = s.image->gameObject().rectTransform()->worldRect();
+        const engine::Rect area = s.what.starts_with("Deco/")
+                                      ? scene.screen.floor->rectTransform()->worldRect()
+                                      : engine::Rect{0, 0, 1080, 1920};
+        EXPECT_GE(at.x, area.x);
+        EXPECT_GE(at.y, area.y);
+        EXPECT_LE(at.x + at.width, area.x + area.width);
+        EXPECT_LE(at.y + at.height, area.y + area.height);
     }
     // The jar buttons are tinted nine-sliced buttons; the act control lets the floor show.
     for (const char* jar : {"btnPurpleJar", "btnGoldJar"}) {
@@ -177,6 +187,35 @@ TEST_F(ScreenArtTest, TheBurstShowsBehindCriticalTextsOnly) {
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->FindChild("imgBurst"), nullptr);
     text->GetComponent<zuUiTextDisplay>()->Animate(AnimationType::Scale, nullptr);
+}
+
+// Each worker stands with its feet on its place's foot, behind its counter: the counter hides
+// the lower body and leaves the upper one, and neighbouring counters do not overlap.
+TEST_F(ScreenArtTest, WorkersStandBehindTheirOwnCounters) {
+    const SceneLayouts::Game scene = SceneLayouts::BuildGame(zuGameData::Current(), {});
+    const auto& slots = scene.screen.workerSlots;
+    ASSERT_GT(slots.size(), 1u);
+    float lastRight = -1e9f;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        SCOPED_TRACE(i);
+        const engine::SpriteRenderer* figure =
+            slots[i]->GetComponentInChildren<engine::SpriteRenderer>(true);
+        ASSERT_NE(figure, nullptr);
+        // In a canvas a sprite draws as an image of its pixels: its rectangle's size here.
+        const engine::Rect body = figure->gameObject().rectTransform()->worldRect();
+        EXPECT_EQ(figure->sprite->rect().width, body.width);
+        EXPECT_EQ(figure->sprite->rect().height, body.height);
+        const engine::Rect counter = scene.screen.floor->FindChild("Counter" + std::to_string(i))
+                                         ->rectTransform()
+                                         ->worldRect();
+        EXPECT_FLOAT_EQ(body.y, slots[i]->rectTransform()->worldRect().y) << "feet on the foot";
+        EXPECT_FLOAT_EQ(body.x + body.width / 2, counter.x + counter.width / 2);
+        EXPECT_LT(counter.y, body.y);
+        EXPECT_GT(counter.y + counter.height, body.y + body.height / 4);
+        EXPECT_LT(counter.y + counter.height, body.y + body.height * 3 / 4);
+        EXPECT_GT(counter.x, lastRight);
+        lastRight = counter.x + counter.width;
+    }
 }
 
 }  // namespace
