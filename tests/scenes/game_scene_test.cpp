@@ -163,11 +163,12 @@ TEST_F(GameSceneTest, ErasingTheDataRunsTheStartUpAgainIntoAFreshShop) {
     StartGame();
     game().player()->status().gold.setValue(BigInteger(123456));
     ASSERT_TRUE(mart().TryBuy(0));
-    const zuGame* old = &game();
+    // A handle, not an address: the allocator may place the new controller where the old one was.
+    const engine::Ref<zuGame> old(&game());
     game().ClearData();
     ASSERT_TRUE(driver.RunUntil([] { return intro() != nullptr; }, 5));
     ASSERT_TRUE(RunUntilGameIsUp());
-    EXPECT_NE(&game(), old);
+    EXPECT_FALSE(old) << "the old controller is still alive";
     EXPECT_EQ(gold(), "0");
     EXPECT_EQ(mart().status()._items[0].level.value(), 0);
     EXPECT_EQ(engine::FindObjectsOfType<zuGame>().size(), 1u);
