@@ -34,6 +34,10 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 using engine::ui::TextAnchor;
+using zuUiLayoutKit::kButtonColor;
+using zuUiLayoutKit::kDimColor;
+using zuUiLayoutKit::kQuietButtonColor;
+using zuUiLayoutKit::kWindowColor;
 namespace kit = zuUiLayoutKit;
 
 // The menus cover the floor: from the bottom panel's top to the top panel's foot.
@@ -49,10 +53,6 @@ constexpr float kGap = 10;
 
 constexpr Color kMenuColor{0.1f, 0.11f, 0.15f, 0.97f};
 constexpr Color kEntryColor{0.18f, 0.19f, 0.26f, 1};
-constexpr Color kButtonColor{0.25f, 0.45f, 0.85f, 1};
-constexpr Color kQuietButtonColor{0.35f, 0.36f, 0.42f, 1};
-constexpr Color kDimColor{0, 0, 0, 0.6f};
-constexpr Color kWindowColor{0.16f, 0.17f, 0.24f, 1};
 constexpr Color kSubtleText{0.72f, 0.74f, 0.8f, 1};
 constexpr Color kGoldText{1, 0.87890625f, 0, 1};
 constexpr Color kSoldOutColor{0.05f, 0.05f, 0.07f, 0.85f};

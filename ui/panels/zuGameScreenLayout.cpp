@@ -33,6 +33,10 @@ namespace {
 
 using engine::Color;
 using engine::GameObject;
+using zuUiLayoutKit::kButtonColor;
+using zuUiLayoutKit::kDimColor;
+using zuUiLayoutKit::kQuietButtonColor;
+using zuUiLayoutKit::kWindowColor;
 namespace kit = zuUiLayoutKit;
 
 // Heights of the bands, bottom to top: the lists' bar, the bottom panel, the floor, the top.
@@ -53,10 +57,6 @@ constexpr engine::Vector2 kJarIconSize{160, 160};
 constexpr engine::Rect kButtonBorder{32, 32, 32, 32};
 
 constexpr Color kPanelColor{0.12f, 0.13f, 0.18f, 0.92f};
-constexpr Color kWindowColor{0.16f, 0.17f, 0.24f, 1};
-constexpr Color kDimColor{0, 0, 0, 0.6f};
-constexpr Color kButtonColor{0.25f, 0.45f, 0.85f, 1};
-constexpr Color kQuietButtonColor{0.35f, 0.36f, 0.42f, 1};
 constexpr Color kPurpleJarColor{0.55f, 0.3f, 0.8f, 1};
 constexpr Color kGoldJarColor{0.9f, 0.7f, 0.15f, 1};
 constexpr Color kCounterColor{0.62f, 0.43f, 0.27f, 1};

@@ -22,6 +22,13 @@ namespace zuUiLayoutKit {
 inline constexpr float kCanvasWidth = 1080;
 inline constexpr float kCanvasHeight = 1920;
 
+// The colours every screen shares: dialog windows, the dimmed backdrop behind them, the main
+// action button and the quieter secondary one.
+inline constexpr engine::Color kWindowColor{0.16f, 0.17f, 0.24f, 1};
+inline constexpr engine::Color kDimColor{0, 0, 0, 0.6f};
+inline constexpr engine::Color kButtonColor{0.25f, 0.45f, 0.85f, 1};
+inline constexpr engine::Color kQuietButtonColor{0.35f, 0.36f, 0.42f, 1};
+
 // A rectangle whose bottom-left corner sits at (x, y) of its parent's rectangle.
 engine::GameObject* Rect(std::string name, engine::GameObject* parent, engine::Rect rect);
 // A rectangle that fills its parent, less the insets.
