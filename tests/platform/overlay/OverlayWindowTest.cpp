@@ -15,7 +15,7 @@
 #include "platform/testing/GameDriver.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/InputEvent.h"
-#include "support/EngineTest.h"
+#include "support/DummyWindowTest.h"
 
 namespace {
 
@@ -25,35 +25,11 @@ public:
     void OnApplicationPause(bool paused) override { events.push_back(paused); }
 };
 
-class OverlayWindowTest : public EngineTest {
+class OverlayWindowTest : public DummyWindowTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        const char* old = std::getenv("SDL_VIDEODRIVER");
-        _oldDriver = old ? old : "";
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        std::string error;
-        window = engine::Window::Open({}, &error);
-        ASSERT_TRUE(window) << error;
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        engine::InputQueue::Clear();
+        DummyWindowTest::SetUp();
         engine::GameObject::Create("EventSystem")->AddComponent<engine::ui::EventSystem>();
-    }
-    void TearDown() override {
-        window.reset();
-        engine::InputQueue::Clear();
-        if (_oldDriver.empty())
-            unsetenv("SDL_VIDEODRIVER");
-        else
-            setenv("SDL_VIDEODRIVER", _oldDriver.c_str(), 1);
-        EngineTest::TearDown();
-    }
-    void Push(Uint8 windowEvent) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = windowEvent;
-        e.window.windowID = SDL_GetWindowID(window->window());
-        SDL_PushEvent(&e);
     }
     // One turn of the window's loop, as the game runs it.
     bool Turn() {
@@ -61,11 +37,7 @@ protected:
         return engine::RunWindowFrame(overlay->showing() && !window->minimised());
     }
 
-    std::unique_ptr<engine::Window> window;
     std::shared_ptr<engine::AdOverlay> overlay = std::make_shared<engine::AdOverlay>(nullptr);
-
-private:
-    std::string _oldDriver;
 };
 
 TEST_F(OverlayWindowTest, MinimisedDuringAShowingItWaitsAndTheRestoreLeavesTheGamePaused) {
