@@ -49,6 +49,7 @@ struct Config {
     int probeMs = 100;
     int trickleMs = 100;
     double headerTimeout = 5.0;
+    double handshakeTimeout = 5.0;
     double maxAnswerSeconds = 1.0;
     double maxRssGrowthMb = 16.0;  // negative: reported only
     std::string serverBinary;
@@ -97,6 +98,7 @@ struct Counters {
     std::atomic<long long> wrongAnswers{0};  // a bad request answered otherwise than refused
     std::atomic<long long> keptAlive{0};     // requests sent on a reused connection
     std::atomic<long long> slowCut{0};       // slow connections the server ended
+    std::atomic<long long> garbageAtDeadline{0};  // garbage that looked like a record's start
 };
 
 std::string ValidationTarget(const std::string& token) {
@@ -107,8 +109,8 @@ std::string ValidationTarget(const std::string& token) {
 
 class Worker {
 public:
-    Worker(const ServerProcess& server, Counters& counters, unsigned seed)
-        : _server(server), _counters(counters), _random(seed) {
+    Worker(const ServerProcess& server, const Config& config, Counters& counters, unsigned seed)
+        : _server(server), _config(config), _counters(counters), _random(seed) {
         int total = 0;
         for (const int w : kWeights)
             _cumulative.push_back(total += w);
@@ -178,6 +180,12 @@ private:
         std::unique_ptr<TlsClient> fresh;
         TlsClient* client = nullptr;
         if (reuse) {
+            // As any client's pool does, a connection idle for half the server's header deadline
+            // is not reused: the server may end it just as the request goes out.
+            if (_kept && Since(_keptLast) > _config.headerTimeout / 2) {
+                _kept.reset();
+                _keptUsed = false;
+            }
             if (_kept && _keptUsed) ++_counters.keptAlive;
             if (!_kept) _kept = std::make_unique<TlsClient>(_server.port(), _server.certFile);
             client = _kept.get();
@@ -188,6 +196,7 @@ private:
         }
         client->Send(request(kind, !reuse));
         const HttpAnswer answer = client->Read();
+        if (reuse) _keptLast = Clock::now();
         judge(kind, answer.status);
         // A kept-alive connection that failed is replaced.
         if (reuse && answer.status != kExpected[index]) {
@@ -224,16 +233,25 @@ private:
             c = static_cast<char>(_random());
         bytes[0] = 0x16;  // a handshake record type, then nonsense
         (void)!send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (!webtest::PeerClosed(fd, 5.0)) ++_counters.wrongAnswers;
+        // Nonsense is refused at once, except when its first bytes happen to announce a longer
+        // record: then the server waits for the rest until its handshake deadline.
+        const auto sent = Clock::now();
+        if (!webtest::PeerClosed(fd, _config.handshakeTimeout + 2.0)) {
+            ++_counters.wrongAnswers;
+        } else if (Since(sent) > 1.0) {
+            ++_counters.garbageAtDeadline;
+        }
         close(fd);
     }
 
     const ServerProcess& _server;
+    const Config& _config;
     Counters& _counters;
     std::mt19937 _random;
     std::vector<int> _cumulative;
     std::unique_ptr<TlsClient> _kept;
     bool _keptUsed = false;
+    Clock::time_point _keptLast;
     static inline std::mutex _printMutex;
     static inline int _printed = 0;
 };
@@ -326,9 +344,10 @@ int Run(const Config& config) {
     signal(SIGPIPE, SIG_IGN);
     RaiseDescriptorLimit();
     if (!config.serverBinary.empty()) setenv("IDLEMART_SERVER_BINARY", config.serverBinary.c_str(), 1);
-    char timeout[32];
-    std::snprintf(timeout, sizeof timeout, "%g", config.headerTimeout);
-    ServerProcess server({"--quiet", "--header-timeout", timeout});
+    char header[32], handshake[32];
+    std::snprintf(header, sizeof header, "%g", config.headerTimeout);
+    std::snprintf(handshake, sizeof handshake, "%g", config.handshakeTimeout);
+    ServerProcess server({"--quiet", "--header-timeout", header, "--handshake-timeout", handshake});
     std::printf("server %s pid %d on port %d\n", webtest::ServerBinary().c_str(), server.pid(),
                 server.port());
 
@@ -375,7 +394,7 @@ int Run(const Config& config) {
     std::vector<std::thread> workers;
     for (int i = 0; i < config.clients; ++i) {
         workers.emplace_back([&, i] {
-            Worker(server, counters, 7919u * static_cast<unsigned>(i + 1))
+            Worker(server, config, counters, 7919u * static_cast<unsigned>(i + 1))
                 .RunUntil(config.requests, end);
         });
     }
@@ -416,6 +435,11 @@ int Run(const Config& config) {
                 "ones: %lld\n",
                 counters.serverErrors.load(), counters.dropped.load(),
                 counters.wrongAnswers.load());
+    std::printf("garbage instead of TLS: %lld closed at once, %lld at the handshake deadline "
+                "(%.1f s)\n",
+                counters.byKind[static_cast<int>(Kind::GarbageTls)].load() -
+                    counters.garbageAtDeadline.load(),
+                counters.garbageAtDeadline.load(), config.handshakeTimeout);
     std::printf("slow clients: %d open at the start, %lld cut by the header deadline (%.1f s) "
                 "and reopened\n",
                 slowOpened, counters.slowCut.load(), config.headerTimeout);
@@ -478,6 +502,10 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--header-timeout", config.headerTimeout,
                    "The server's header deadline in seconds")
+        ->check(CLI::Range(0.1, 600.0))
+        ->capture_default_str();
+    app.add_option("--handshake-timeout", config.handshakeTimeout,
+                   "The server's TLS handshake deadline in seconds")
         ->check(CLI::Range(0.1, 600.0))
         ->capture_default_str();
     app.add_option("--max-answer-seconds", config.maxAnswerSeconds,
