@@ -207,6 +207,11 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"empty_body", {"--fault-body", "settings=empty", "--fault-body", "main=empty"}},
         FaultCase{"empty_object",
                   {"--fault-body", "settings=empty-object", "--fault-body", "main=empty-object"}},
+        // Only the endpoint document broken: the built-in settings still reach the server.
+        FaultCase{"endpoint_document_without_fields", {"--fault-body", "settings=empty-object"},
+                  false, false, Expect::ShopWithServerTime},
+        FaultCase{"endpoint_document_malformed", {"--fault-body", "settings=malformed"}, false,
+                  false, Expect::ShopWithServerTime},
         FaultCase{"malformed_json",
                   {"--fault-body", "settings=malformed", "--fault-body", "main=malformed"}},
         FaultCase{"version_not_numeric", {"--bad-version"}, false, false,
