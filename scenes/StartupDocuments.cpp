@@ -50,6 +50,11 @@ std::optional<zuServerData> ReadServerData(std::string_view body) {
                         CUtility::CJson::GetString(*document, "version")};
 }
 
+bool NamesAServer(const zuUrlData& server) {
+    return !server.protocol.empty() && !server.host.empty() &&
+           (server.port < 0 || (server.port >= 1 && server.port <= 65535));
+}
+
 std::optional<double> ServerSeconds(std::string_view time) {
     const auto moment = CUtility::DateTime::TryParseExact(time, kServerTimeFormat);
     if (!moment) return std::nullopt;

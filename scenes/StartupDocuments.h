@@ -11,6 +11,9 @@
 //   the game then runs as without a server, paying no idle earnings.
 // - The version gate compares position by position over the server's positions; a position the
 //   installed version lacks counts as 0 (installed 1.0 is older than 1.0.1).
+// - An endpoint record without a protocol or a host, or with a port outside 1..65535 (a
+//   negative port means none), names no server: the intro keeps its built-in settings, or a
+//   document such as "{}" would cut the game off its server for the whole session.
 // - A version piece on either side that is not a 32-bit decimal number, or a missing or empty
 //   server version, makes no cut: a broken document must never lock a player out.
 
@@ -41,6 +44,9 @@ inline constexpr std::string_view kServerTimeFormat = "yyyy-MM-dd HH:mm:ss";
 
 std::optional<zuUrlDataSet> ReadUrlDataSet(std::string_view body);
 std::optional<zuServerData> ReadServerData(std::string_view body);
+
+// Whether the record names a server that requests can be sent to (see the rules above).
+bool NamesAServer(const zuUrlData& server);
 
 // Seconds from 0001-01-01 00:00:00 to the moment the text names; nullopt when it does not have
 // the exact form.

@@ -111,6 +111,12 @@ engine::Routine zuSceneIntro::loadUrl() {
         co_return;
     }
     const zuUrlData& server = document->billingServer;
+    if (!StartupDocuments::NamesAServer(server)) {
+        Debug::LogErrorFormat("{0} : Endpoint settings name no server ('{1}://{2}' port {3}); "
+                              "the built-in ones stay",
+                              kTypeName, server.protocol, server.host, server.port);
+        co_return;
+    }
     CWebWrapper::set_protocol(server.protocol);
     CWebWrapper::set_host(server.host);
     CWebWrapper::set_port(server.port);

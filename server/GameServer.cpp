@@ -150,6 +150,13 @@ bool GameServer::applyFault(Endpoint endpoint, Response& response) const {
     if (fault.delaySeconds > 0.0) {
         response.delaySeconds = std::min(fault.delaySeconds, kMaxFaultDelaySeconds);
     }
+    if (fault.silent) {
+        // Bounded like a delay, so a silent server still lets its connections go.
+        if (response.delaySeconds <= 0.0) response.delaySeconds = kMaxFaultDelaySeconds;
+        response.silent = true;
+        response.status = 0;
+        return true;
+    }
     if (fault.status == 0) return false;
     response.status = fault.status;
     answerJson(endpoint, response, R"({"error":"injected fault"})");
@@ -165,6 +172,9 @@ void GameServer::answerJson(Endpoint endpoint, Response& response, const std::st
             break;
         case FaultBody::Empty:
             response.body.clear();
+            break;
+        case FaultBody::EmptyObject:
+            response.body = "{}";
             break;
         case FaultBody::Malformed:
             // A document cut off in the middle: valid start, no closing brace.

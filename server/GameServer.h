@@ -29,12 +29,14 @@ inline constexpr std::size_t kEndpointCount = 3;
 bool ParseEndpoint(std::string_view name, Endpoint& out);
 std::string_view EndpointName(Endpoint endpoint);
 
-enum class FaultBody { Normal, Empty, Malformed };
+// Empty: no body at all; EmptyObject: "{}" (every field missing); Malformed: cut off halfway.
+enum class FaultBody { Normal, Empty, EmptyObject, Malformed };
 
 struct EndpointFault {
     int status = 0;             // answer this status instead (0: answer normally)
     double delaySeconds = 0.0;  // wait this long before answering (without holding a thread)
     FaultBody body = FaultBody::Normal;
+    bool silent = false;  // read the request, never answer (held for the delay, else the maximum)
 };
 
 struct ServerOptions {

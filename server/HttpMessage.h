@@ -36,6 +36,9 @@ struct Response {
     std::string contentType;
     std::vector<std::pair<std::string, std::string>> headers;
     double delaySeconds = 0.0;  // the transport waits this long before answering
+    // Never answered: the transport holds the connection for delaySeconds, then closes it
+    // without a byte (a server that accepts and stays silent).
+    bool silent = false;
 };
 
 // A JSON error answer: {"error": message}.

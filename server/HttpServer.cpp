@@ -167,6 +167,13 @@ private:
 
     void send(const Request& request, Response response, bool keepAlive) {
         if (_state.logger) _state.logger(request, response);
+        if (response.silent) {
+            // Held open without a byte of answer, then closed; nothing else is read meanwhile.
+            lowest().expires_never();
+            _delay.expires_after(Seconds(response.delaySeconds));
+            _delay.async_wait(beast::bind_front_handler(&Session::onSilence, shared_from_this()));
+            return;
+        }
         auto& out = _response.emplace();
         out.version(11);
         out.result(static_cast<unsigned>(std::clamp(response.status, 100, 999)));
@@ -189,6 +196,12 @@ private:
 
     void onDelay(beast::error_code ec) {
         if (!ec) write();
+    }
+
+    void onSilence(beast::error_code) {
+        beast::error_code ignored;
+        lowest().socket().shutdown(tcp::socket::shutdown_both, ignored);
+        lowest().socket().close(ignored);
     }
 
     void write() {

@@ -40,7 +40,7 @@ constexpr double kMaxClockOffsetSeconds = 100.0 * 365 * 24 * 3600;
 constexpr unsigned kMaxThreads = 4;
 
 struct FaultArgs {
-    std::vector<std::string> status, delay, body;
+    std::vector<std::string> status, delay, body, silent;
 };
 
 // "endpoint=value" -> (endpoint, value); throws CLI::ValidationError on a bad endpoint.
@@ -90,12 +90,24 @@ void ApplyFaults(const FaultArgs& args, ServerOptions& options) {
         FaultBody body{};
         if (value == "empty") {
             body = FaultBody::Empty;
+        } else if (value == "empty-object") {
+            body = FaultBody::EmptyObject;
         } else if (value == "malformed") {
             body = FaultBody::Malformed;
         } else {
-            throw CLI::ValidationError("--fault-body", "body must be empty or malformed: " + arg);
+            throw CLI::ValidationError("--fault-body",
+                                       "body must be empty, empty-object or malformed: " + arg);
         }
         options.faults[static_cast<std::size_t>(endpoint)].body = body;
+    }
+    for (const auto& name : args.silent) {
+        Endpoint endpoint{};
+        if (!idlemart::server::ParseEndpoint(name, endpoint)) {
+            throw CLI::ValidationError("--fault-silent",
+                                       "expected one of settings, main, validation; got '" +
+                                           name + "'");
+        }
+        options.faults[static_cast<std::size_t>(endpoint)].silent = true;
     }
 }
 
@@ -175,7 +187,11 @@ int main(int argc, char** argv) {
     app.add_option("--fault-status", faults.status,
                    "ENDPOINT=CODE: answer CODE (settings, main, validation)");
     app.add_option("--fault-delay", faults.delay, "ENDPOINT=SECONDS: wait before answering");
-    app.add_option("--fault-body", faults.body, "ENDPOINT=empty|malformed: break the body");
+    app.add_option("--fault-body", faults.body,
+                   "ENDPOINT=empty|empty-object|malformed: break the body");
+    app.add_option("--fault-silent", faults.silent,
+                   "ENDPOINT: read its requests and never answer (the connection is closed "
+                   "after --fault-delay, else 600 s)");
     app.add_flag("--bad-version", options.badVersion,
                  "/main announces a version with non-numeric pieces");
     app.add_flag("--bad-time", options.badTime, "/main announces its time in the wrong form");

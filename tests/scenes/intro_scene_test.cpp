@@ -221,6 +221,22 @@ TEST_F(IntroTest, WithoutTheEndpointDocumentTheBuiltInSettingsReachTheServer) {
     EXPECT_GT(CWebWrapper::serverTime(), 0);
 }
 
+TEST_F(IntroTest, AnEndpointDocumentNamingNoServerLeavesTheBuiltInSettings) {
+    // "{}" is valid JSON whose fields all read empty: taken as such, it would send the server
+    // data request to "://:0/main" and every purchase validation after it nowhere.
+    webtest::ServerProcess server({"--fault-body", "settings=empty-object"});
+    UseServer(server);
+    engine::Settings::Set("web.port", std::to_string(server.port()));
+    TimedLog log;
+    Start();
+    ASSERT_TRUE(RunUntilGameIsUp()) << log.all();
+    engine::Settings::Remove("web.port");
+    EXPECT_TRUE(log.contains("error: zuSceneIntro : Endpoint settings name no server")) << log.all();
+    EXPECT_EQ(CWebWrapper::protocol(), "https");
+    EXPECT_EQ(CWebWrapper::port(), server.port());
+    EXPECT_GT(CWebWrapper::serverTime(), 0);
+}
+
 TEST_F(IntroTest, AnUnavailableAnalyticsServiceIsLoggedAndTheStartGoesOn) {
     UseNoServer();
     engine::Settings::Set("analytics.fail", "true");

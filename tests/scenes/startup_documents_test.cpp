@@ -41,6 +41,29 @@ TEST(StartupDocuments, ServerTimeIsSecondsSinceYearOne) {
     }
 }
 
+TEST(StartupDocuments, AnEndpointRecordNamesAServerOnlyWithProtocolHostAndAUsablePort) {
+    const struct {
+        const char* document;
+        bool namesAServer;
+    } cases[] = {
+        {R"({"billingServer":{"protocol":"https","host":"game.example","port":443,"timeout":5}})",
+         true},
+        {R"({"billingServer":{"protocol":"https","host":"game.example","port":-1}})", true},
+        {R"({})", false},
+        {R"({"billingServer":{}})", false},
+        {R"({"billingServer":{"protocol":"https","port":443}})", false},
+        {R"({"billingServer":{"host":"game.example","port":443}})", false},
+        {R"({"billingServer":{"protocol":"https","host":"game.example"}})", false},  // port 0
+        {R"({"billingServer":{"protocol":"https","host":"game.example","port":70000}})", false},
+    };
+    for (const auto& c : cases) {
+        const auto set = StartupDocuments::ReadUrlDataSet(c.document);
+        ASSERT_TRUE(set) << c.document;
+        EXPECT_EQ(StartupDocuments::NamesAServer(set->billingServer), c.namesAServer)
+            << c.document;
+    }
+}
+
 TEST(StartupDocuments, FieldsMissingOrOfAnotherTypeReadEmpty) {
     auto set = StartupDocuments::ReadUrlDataSet(
         R"({"billingServer":{"protocol":"https","host":"game.example","port":443,"timeout":"7"}})");

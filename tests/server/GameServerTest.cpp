@@ -32,6 +32,14 @@ Request Validation(std::initializer_list<std::pair<std::string, std::string>> pa
     return request;
 }
 
+Request Get(std::string path) {
+    Request request;
+    request.method = "GET";
+    request.target = path;
+    request.path = std::move(path);
+    return request;
+}
+
 TEST(GameServerMain, AnnouncesTheServerClockAndVersion) {
     const struct {
         double offset;
@@ -164,6 +172,28 @@ TEST(GameServerFaults, StatusAndBodyFaultsApplyPerEndpoint) {
     server.HandleValidation(Validation({}), validation);
     EXPECT_EQ(validation.status, 500);  // the fault answers before any check
     EXPECT_TRUE(validation.body.empty());
+}
+
+TEST(GameServerFaults, SilenceIsBoundedAndAnEmptyObjectIsValidJsonWithNoFields) {
+    ServerOptions options;
+    options.faults[static_cast<std::size_t>(Endpoint::Main)].silent = true;
+    options.faults[static_cast<std::size_t>(Endpoint::Validation)].silent = true;
+    options.faults[static_cast<std::size_t>(Endpoint::Validation)].delaySeconds = 2.5;
+    options.faults[static_cast<std::size_t>(Endpoint::Settings)].body = FaultBody::EmptyObject;
+    const GameServer server = MakeServer(options);
+
+    // Without a delay a silent answer is still let go at the longest delay.
+    const Response main = server.Handle(Get("/main"));
+    EXPECT_TRUE(main.silent);
+    EXPECT_DOUBLE_EQ(main.delaySeconds, kMaxFaultDelaySeconds);
+    const Response validation = server.Handle(Get("/billing/validation"));
+    EXPECT_TRUE(validation.silent);
+    EXPECT_DOUBLE_EQ(validation.delaySeconds, 2.5);
+
+    const Response settings = server.Handle(Get(options.settingsPath));
+    EXPECT_FALSE(settings.silent);
+    EXPECT_EQ(settings.status, 200);
+    EXPECT_EQ(settings.body, "{}");
 }
 
 TEST(GameServerLog, OneLineWithoutQueryOrControlCharacters) {

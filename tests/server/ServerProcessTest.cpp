@@ -130,6 +130,22 @@ TEST(ServerProcessOptions, FaultsAndClockOffsetFromTheCommandLine) {
     EXPECT_EQ(server.Stop(), 0);  // SIGTERM ends it cleanly
 }
 
+TEST(ServerProcessOptions, ASilentEndpointHoldsItsConnectionWithoutAnswerThenClosesIt) {
+    ServerProcess server({"--fault-silent", "main", "--fault-delay", "main=1.5"});
+    TlsClient silent(server.port(), server.certFile, 5.0);
+    ASSERT_TRUE(silent.ok());
+    ASSERT_TRUE(silent.Send(TlsClient::Request("/main")));
+    const auto start = std::chrono::steady_clock::now();
+    // Meanwhile the other endpoints answer on their own connections.
+    EXPECT_EQ(TlsClient(server.port(), server.certFile).Get("/endpoints.json").status, 200);
+    EXPECT_TRUE(silent.Closed());  // no answer, then the end of the connection
+    const double held =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(held, 1.2);
+    EXPECT_LT(held, 4.0);
+    EXPECT_TRUE(server.running());
+}
+
 TEST(ServerProcessOptions, RefusesToStartWithoutWhatItNeeds) {
     webtest::TempDir dir;
     webtest::MakeSelfSignedCertificate(dir / "cert.pem", dir / "key.pem");
@@ -175,7 +191,7 @@ TEST(ServerProcessOptions, HelpListsTheFlags) {
     EXPECT_EQ(run.status, 0);
     for (const char* flag : {"--host", "--port", "--cert", "--key", "--secret-file",
                              "--game-version", "--clock-offset", "--fault-status", "--fault-delay",
-                             "--fault-body", "--bad-version", "--bad-time"}) {
+                             "--fault-body", "--fault-silent", "--bad-version", "--bad-time"}) {
         EXPECT_NE(run.output.find(flag), std::string::npos) << flag;
     }
 }
