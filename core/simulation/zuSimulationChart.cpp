@@ -202,12 +202,13 @@ bool Write(const std::filesystem::path& file, std::span<const zuSimulationRow> r
         total.push_back({x, yAt(Decades(row.totalIncome))});
         perMinute.push_back({x, yAt(Decades(row.incomePerMinute))});
     }
+    // Gold saws between each purchase and the next, so it goes beneath, half seen through.
+    canvas.Color({kGold.r, kGold.g, kGold.b, 130});
+    canvas.Polyline(gold);
     canvas.Color(kTotal);
     canvas.Polyline(total);
     canvas.Color(kPerMinute);
     canvas.Polyline(perMinute);
-    canvas.Color(kGold);
-    canvas.Polyline(gold);
 
     // Heading and legend.
     canvas.Text(title, kLeft, 24, Canvas::Align::Left, kInk, true);
