@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 
 #include "core/autoplay/zuAutoplay.h"
 #include "core/data/GameData.h"
+#include "core/simulation/zuSimulation.h"
 #include "core/economy/zuGame.h"
 #include "core/economy/zuMart.h"
 #include "core/economy/zuWorkerSaleLinks.h"
@@ -57,8 +59,12 @@ struct Options {
     bool log = false;
     bool headless = false;
     bool autoplay = false;
+    std::string strategy;  // empty: the default strategy
+    float tapsPerSecond = 3;
     bool summary = false;
     double seconds = 0;
+    double simulateHours = -1;
+    std::string outDir;
     long long seed = -1;
     std::string dataDir;
     std::string settingsFile;
@@ -167,27 +173,48 @@ bool GameDataLoads() {
 }
 
 int RunHeadless(const Options& options) {
+    int code = 0;
     engine::Engine::Initialize({.headless = true});
     if (!GameDataLoads()) return 2;
     // Headless pictures are only looked up; a screenshot draws them, so it decodes them.
     if (!options.screenshot.empty()) zuArt::SetDecodeTextures(true);
     engine::InstallFontMeasurer();
-    SceneCatalog::RegisterAll({.autoplay = options.autoplay});
+    std::optional<zuSimulation> simulation;
+    if (options.simulateHours >= 0)
+        simulation.emplace(zuSimulation::Options{
+            .seconds = options.seconds,
+            .outDir = options.outDir,
+            .title = zuSimulation::Title(options.strategy, options.tapsPerSecond, options.seed,
+                                         options.seconds)});
+    const zuAutoplay::Strategy strategy =
+        zuAutoplay::StrategyNamed(options.strategy).value_or(zuAutoplay::Strategy::Cheapest);
+    SceneCatalog::RegisterAll(
+        {.autoplay = options.autoplay, .configureAutoplay = [&](zuAutoplay& player) {
+             player._strategy = strategy;
+             player._tapsPerSecond = options.tapsPerSecond;
+             if (simulation) simulation->Attach(player);
+         }});
     engine::SceneManager::LoadScene(SceneCatalog::kFirstScene, engine::LoadSceneMode::Single);
     RunSummary summary;
     while (Running() &&
            (options.seconds <= 0 || engine::Time::unscaledTime() + 1e-9 < options.seconds)) {
         engine::Engine::RunFrame();
+        if (simulation) simulation->Observe();
         if (summary.gameStartedAt < 0 && GameIsUp()) {
             summary.gameStartedAt = engine::Time::unscaledTime();
             CUtility::Debug::LogFormat("idlemart : Game up at {0:F2} s", summary.gameStartedAt);
         }
     }
     if (options.summary) Collect(summary);
+    std::string error;
+    if (simulation && !simulation->Finish(&error)) {
+        std::fprintf(stderr, "idlemart: %s\n", error.c_str());
+        code = 1;
+    }
     TakeScreenshot(options);
     engine::Engine::SendApplicationQuit();
     if (options.summary) std::printf("%s\n", summary.fields.dump().c_str());
-    return 0;
+    return code;
 }
 
 // The player's text of a language file's key, through the game's translator.
@@ -250,8 +277,20 @@ int main(int argc, char** argv) {
     cli.add_option("--seconds", options.seconds,
                    "Headless: quit normally after this many seconds of game time")
         ->check(CLI::NonNegativeNumber);
-    cli.add_flag("--autoplay", options.autoplay,
-                 "Headless: tap a few times a second and buy as soon as the gold allows");
+    CLI::Option* autoplay =
+        cli.add_option("--autoplay", options.strategy,
+                       "Headless: a player that taps and buys; 'cheapest' (the default: buys "
+                       "as soon as the gold allows) or 'greedy' (best income gain per gold)")
+            ->expected(0, 1);
+    cli.add_option("--taps-per-second", options.tapsPerSecond,
+                   "Autoplay: taps on the act control per second (default 3)")
+        ->check(CLI::Range(0.0f, 60.0f));
+    cli.add_option("--simulate", options.simulateHours,
+                   "Headless balance run of HOURS of game time (greedy unless --autoplay names "
+                   "another; --seconds, when given, sets the length instead) writing "
+                   "simulation.csv and simulation.png to --out; a fresh save unless --data-dir")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--out", options.outDir, "Simulation: the folder for its CSV and chart");
     cli.add_flag("--summary", options.summary,
                  "Headless: print one JSON line with the run's results at exit");
     cli.add_option("--seed", options.seed, "Seed the random generator for a reproducible run")
@@ -267,7 +306,23 @@ int main(int argc, char** argv) {
                    "At the end, save the last frame as a PNG picture (headless too)");
     cli.add_option("--set", options.assignments, "Set a setting, key=value (repeatable)");
     CLI11_PARSE(cli, argc, argv);
-    if ((options.autoplay || options.summary) && !options.headless) {
+    options.autoplay = autoplay->count() > 0;
+    const bool simulate = options.simulateHours >= 0;
+    if (simulate) {
+        if (options.outDir.empty()) {
+            std::fprintf(stderr, "idlemart: --simulate needs --out DIR\n");
+            return 2;
+        }
+        if (!options.autoplay) options.strategy = "greedy";
+        options.autoplay = options.headless = true;
+        if (options.seconds <= 0) options.seconds = options.simulateHours * 3600;
+    }
+    if (options.strategy.empty()) options.strategy = "cheapest";
+    if (!zuAutoplay::StrategyNamed(options.strategy)) {
+        std::fprintf(stderr, "idlemart: unknown autoplay strategy '%s' (cheapest, greedy)\n",
+                     options.strategy.c_str());
+        return 2;
+    }    if ((options.autoplay || options.summary) && !options.headless) {
         std::fprintf(stderr, "idlemart: --autoplay and --summary need --headless\n");
         return 2;
     }
@@ -302,6 +357,18 @@ int main(int argc, char** argv) {
 
     // One game per data folder: locked before anything in it is opened, held for the whole run.
     std::optional<engine::DataDirectoryLock> dataLock;
+    // A balance run starts from the shipped balance: never from, or into, the player's save.
+    std::filesystem::path scratch;
+    if (simulate && options.dataDir.empty()) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "idlemart-simulation-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::fprintf(stderr, "idlemart: cannot make a scratch save folder\n");
+            return 2;
+        }
+        options.dataDir = pattern;
+        scratch = pattern;
+    }
     try {
         if (!options.dataDir.empty()) engine::DataDirectory::SetOverride(options.dataDir);
         dataLock = engine::DataDirectoryLock::Acquire(engine::DataDirectory::Get());
@@ -335,5 +402,10 @@ int main(int argc, char** argv) {
     engine::PlayerPrefs::Close();
     engine::AudioSettings::Shutdown();
     SDL_Quit();
+    dataLock.reset();
+    if (!scratch.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch, ignored);
+    }
     return code;
 }

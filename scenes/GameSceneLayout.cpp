@@ -141,7 +141,10 @@ Game BuildGame(const zuGameData& data, const GameOptions& options) {
     buildLinks(*scene.controller,
                screen.detail ? screen.detail->gameObject().FindChild("pnWindow") : nullptr);
     if (options.autoplay)
-        scene.autoplay = GameObject::Create("Autoplay")->AddComponent<zuAutoplay>();
+        scene.autoplay =
+            GameObject::Create("Autoplay")->AddConfigured<zuAutoplay>([&](zuAutoplay& a) {
+                if (options.configureAutoplay) options.configureAutoplay(a);
+            });
     return scene;
 }
 

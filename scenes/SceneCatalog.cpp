@@ -35,7 +35,9 @@ void RegisterAll(const Options& options) {
     engine::SceneManager::Register(std::string(zuSceneIntro::kTypeName),
                                    [](engine::Scene&) { SceneLayouts::BuildIntro(); });
     engine::SceneManager::Register(std::string(zuSceneGame::kTypeName), [options](engine::Scene&) {
-        SceneLayouts::BuildGame(zuGameData::Current(), {.autoplay = options.autoplay});
+        SceneLayouts::BuildGame(
+            zuGameData::Current(),
+            {.autoplay = options.autoplay, .configureAutoplay = options.configureAutoplay});
     });
 
     CSceneManager::RegisterController<zuSceneIntro>();

@@ -12,6 +12,7 @@
 //         Autoplay (zuAutoplay) when the run asks for it
 //         Official page and review buttons in the detail panel
 
+#include <functional>
 #include <vector>
 
 #include "ui/panels/zuGameScreenLayout.h"
@@ -51,6 +52,8 @@ struct Game {
 };
 struct GameOptions {
     bool autoplay = false;
+    // Sets the autoplay player's editor values before it starts (may be empty).
+    std::function<void(zuAutoplay&)> configureAutoplay;
 };
 Game BuildGame(const zuGameData& data, const GameOptions& options);
 

@@ -1,11 +1,11 @@
 #include "core/autoplay/zuAutoplay.h"
 
-#include <functional>
 #include <optional>
+#include <utility>
 
-#include "core/economy/GlobalUtility.h"
 #include "core/economy/zuGame.h"
 #include "core/economy/zuMart.h"
+#include "core/economy/zuPlayer.h"
 #include "core/economy/zuWorker.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
@@ -19,55 +19,95 @@ constexpr int kMaxPurchasesPerFrame = 64;
 
 }  // namespace
 
+std::optional<zuAutoplay::Strategy> zuAutoplay::StrategyNamed(std::string_view name) {
+    if (name == "cheapest") return Strategy::Cheapest;
+    if (name == "greedy") return Strategy::Greedy;
+    return std::nullopt;
+}
+
+namespace {
+
+BigInteger goldOf(const zuMart&) {
+    if (!zuGame::isCreated() || !zuGame::Instance()->player()) return BigInteger(-1);
+    return zuGame::Instance()->player()->status().gold.value();
+}
+
+// The cheapest strategy's choice among what the gold pays for.
+std::optional<zuOffer> cheapestAffordable(const zuMart& mart, const BigInteger& gold) {
+    std::optional<zuOffer> best;
+    for (zuOffer& offer : zuOffers::List(mart)) {
+        if (offer.cost.Sign() < 0 || gold < offer.cost) continue;
+        if (offer.kind == zuOffer::Kind::Hire) return offer;  // the hire comes first
+        if (!best || offer.cost < best->cost) best = std::move(offer);
+    }
+    return best;
+}
+
+}  // namespace
+
 zuAutoplay::Purchase zuAutoplay::BuyOne(zuMart& mart) {
-    if (!zuGame::isCreated() || !zuGame::Instance()->player()) return Purchase::None;
-    const BigInteger gold = zuGame::Instance()->player()->status().gold.value();
+    const BigInteger gold = goldOf(mart);
+    if (gold.Sign() < 0) return Purchase::None;
+    const std::optional<zuOffer> offer = cheapestAffordable(mart, gold);
+    return offer && zuOffers::Buy(mart, *offer) ? offer->kind : Purchase::None;
+}
 
-    // The worker list offers the hire of every worker not hired yet; the next one in order.
-    for (const auto& ref : mart.workers()) {
-        zuWorker* worker = ref.get();
-        if (!worker || worker->isHired()) continue;
-        const BigInteger cost = GlobalUtility::GetHireCost(
-            mart.status().primaryHireCost, mart.status().hireCostPerAmount, mart.workerCount());
-        if (gold >= cost && mart.TryHire(*worker)) return Purchase::Hire;
-        break;
+std::optional<zuOffer> zuAutoplay::BestValue(zuMart& mart) {
+    std::optional<zuOffer> best;
+    BigInteger bestGain(0);
+    for (zuOffer& offer : zuOffers::List(mart)) {
+        if (offer.cost.Sign() <= 0) continue;
+        BigInteger gain = zuOffers::IncomeGain(mart, offer);
+        if (gain.Sign() <= 0) continue;
+        // gain / cost > bestGain / best cost, without division; ties keep the earlier offer.
+        if (best && !(gain * best->cost > bestGain * offer.cost)) continue;
+        bestGain = std::move(gain);
+        best = std::move(offer);
     }
+    return best;
+}
 
-    std::optional<BigInteger> best;
-    Purchase kind = Purchase::None;
-    std::function<bool()> buy;
-    auto consider = [&](BigInteger cost, Purchase what, std::function<bool()> purchase) {
-        if (cost.Sign() < 0 || gold < cost || (best && !(cost < *best))) return;
-        best = std::move(cost);
-        kind = what;
-        buy = std::move(purchase);
-    };
-    auto& items = mart.status()._items;
-    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
-        const zuMartStatusItem& item = items[static_cast<std::size_t>(i)];
-        if (item.level.value() >= item.maxLevel) continue;
-        if (item.level.value() == 0) {
-            consider(mart.GetUpgradeCost(i, 0), Purchase::MartBuy,
-                     [&mart, i] { return mart.TryBuy(i); });
-        } else {
-            consider(mart.GetUpgradeCost(i), Purchase::MartUpgrade,
-                     [&mart, i] { return mart.TryUpgrade(i); });
-        }
+zuAutoplay::Purchase zuAutoplay::BuyBestValue(zuMart& mart) {
+    const BigInteger gold = goldOf(mart);
+    if (gold.Sign() < 0) return Purchase::None;
+    const std::optional<zuOffer> best = BestValue(mart);
+    return best && !(gold < best->cost) && zuOffers::Buy(mart, *best) ? best->kind
+                                                                     : Purchase::None;
+}
+
+std::optional<zuOffer> zuAutoplay::nextPurchase(zuMart& mart) {
+    const BigInteger gold = goldOf(mart);
+    if (gold.Sign() < 0) return std::nullopt;
+    if (_strategy == Strategy::Cheapest) return cheapestAffordable(mart, gold);
+    // The choice only changes with the offers, so it is worked out again after a purchase
+    // and, in case something else changed a level meanwhile, once the gold reaches it.
+    if (!_bestValueKnown || (_bestValue && !(gold < _bestValue->cost))) {
+        _bestValue = BestValue(mart);
+        _bestValueKnown = true;
     }
-    for (const auto& ref : mart.workers()) {
-        zuWorker* worker = ref.get();
-        if (!worker || !worker->isHired()) continue;  // its rows show once hired
-        const auto& rows = worker->status()._items;
-        for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-            if (rows[static_cast<std::size_t>(r)].level.value() >=
-                rows[static_cast<std::size_t>(r)].maxLevel)
-                continue;
-            consider(worker->GetUpgradeCost(r), Purchase::WorkerUpgrade,
-                     [worker, r] { return worker->TryUpgrade(r); });
-        }
+    if (_bestValue && !(gold < _bestValue->cost)) return _bestValue;
+    return std::nullopt;
+}
+
+void zuAutoplay::bought(const zuMart& mart, const zuOffer& offer) {
+    ++_purchases;
+    if (_firstPurchaseAt < 0) _firstPurchaseAt = _playedSeconds;
+    _bestValueKnown = false;
+    if (onPurchase) onPurchase(mart, offer);
+}
+
+void zuAutoplay::useJars(zuGame& game) {
+    zuPlayer* player = game.player();
+    if (!player) return;
+    // A jar used while one of its kind runs would only restart it: wait for it to end.
+    if (player->status().purpleJar.amount() > 0 && !game.isPurpleJarActive()) {
+        game.PurpleJar();
+        ++_jarsUsed;
     }
-    if (buy && buy()) return kind;
-    return Purchase::None;
+    if (player->status().goldJar.amount() > 0 && !game.isGoldJarActive()) {
+        game.GoldJar();
+        ++_jarsUsed;
+    }
 }
 
 bool zuAutoplay::closeIdleDialog(zuGame& game) {
@@ -100,10 +140,11 @@ void zuAutoplay::Update() {
         game.Act();
         ++_taps;
     }
+    if (_strategy == Strategy::Greedy) useJars(game);
     for (int n = 0; n < kMaxPurchasesPerFrame; ++n) {
-        if (BuyOne(*mart) == Purchase::None) break;
-        ++_purchases;
-        if (_firstPurchaseAt < 0) _firstPurchaseAt = _playedSeconds;
+        const std::optional<zuOffer> offer = nextPurchase(*mart);
+        if (!offer || !zuOffers::Buy(*mart, *offer)) break;
+        bought(*mart, *offer);
     }
     if (_secondWorkerAt < 0 && mart->workerCount() >= 2) _secondWorkerAt = _playedSeconds;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,74 @@ TEST_F(GameRunTest, AScriptedTapperBuysWithinAMinuteAndHiresTheSecondWorkerWithi
     EXPECT_LE(firstPurchase, 60);
     EXPECT_GE(secondWorker, 120) << "not at once";
     EXPECT_LE(secondWorker, 660) << "about ten minutes";
+}
+
+// The balance run is the headless game with a recorder: 600 s of it (1/6 h) end where a
+// headless greedy run of 600 s ends, with the same seed and no server (both start at once).
+TEST(GameSimulation, TenMinutesEndWithTheGoldAndIncomeOfTheSameHeadlessRun) {
+    webtest::TempDir dir;
+    const std::vector<std::string> offline = {"--set",
+                                              "web.url_data=https://127.0.0.1:9/endpoints.json",
+                                              "--set", "web.port=9", "--seed", "11"};
+    std::vector<std::string> headless = {kGame,        "--headless", "--seconds", "600",
+                                         "--autoplay", "greedy",     "--summary", "--data-dir",
+                                         (dir / "headless").string()};
+    headless.insert(headless.end(), offline.begin(), offline.end());
+    const ProcessResult plain = RunProcess(headless);
+    ASSERT_EQ(plain.exitCode, 0) << plain.output;
+    const auto line = plain.output.rfind("\n{");
+    const nlohmann::json summary = nlohmann::json::parse(
+        plain.output.substr(line == std::string::npos ? 0 : line + 1), nullptr, false);
+    ASSERT_TRUE(summary.is_object()) << plain.output;
+
+    // 1/6 hour as HOURS, to the precision of a double; a scratch save of its own.
+    std::vector<std::string> simulate = {kGame, "--simulate", "0.16666666666666666", "--autoplay",
+                                         "greedy", "--out", (dir / "out").string()};
+    simulate.insert(simulate.end(), offline.begin(), offline.end());
+    const ProcessResult run = RunProcess(simulate);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string csv = webtest::ReadFile(dir / "out" / "simulation.csv");
+    ASSERT_TRUE(csv.starts_with("time,gold,totalIncome,incomePerMinute,bought,level,cost\n"));
+    const auto lastStart = csv.rfind('\n', csv.size() - 2) + 1;
+    std::vector<std::string> last;
+    std::stringstream fields(csv.substr(lastStart, csv.size() - 1 - lastStart));
+    for (std::string field; std::getline(fields, field, ',');)
+        last.push_back(field);
+    ASSERT_GE(last.size(), 4u) << csv.substr(lastStart);
+    EXPECT_EQ(last[0], "600.000");
+    EXPECT_EQ(last[1], summary["gold"]);
+    EXPECT_EQ(last[2], summary["totalIncome"]);
+    EXPECT_EQ(last[3], summary["incomePerMinute"]);
+    EXPECT_GT(BigInteger::Parse(summary["totalIncome"].get<std::string>()), BigInteger(100000))
+        << "it played";
+
+    // Its purchases are the CSV's purchase rows, and it drew the chart.
+    std::size_t purchases = 0;
+    std::stringstream lines(csv);
+    for (std::string row; std::getline(lines, row);)
+        if (!row.ends_with(",,,")) ++purchases;
+    --purchases;  // the heading
+    EXPECT_EQ(purchases, summary["purchases"].get<std::size_t>());
+    EXPECT_TRUE(std::filesystem::exists(dir / "out" / "simulation.png"));
+}
+
+TEST(GameSimulation, CommandLineMistakesAreClearErrors) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--headless", "--autoplay", "best", "--seconds", "1"}, "unknown autoplay strategy 'best'"},
+        {{"--simulate", "1"}, "--simulate needs --out"},
+        {{"--simulate", "-1", "--out", "x"}, "--simulate"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {kGame};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProcessResult run = RunProcess(args);
+        EXPECT_NE(run.exitCode, 0) << c.message;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
 }
 
 }  // namespace
