@@ -322,7 +322,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "idlemart: unknown autoplay strategy '%s' (cheapest, greedy)\n",
                      options.strategy.c_str());
         return 2;
-    }    if ((options.autoplay || options.summary) && !options.headless) {
+    }
+    if ((options.autoplay || options.summary) && !options.headless) {
         std::fprintf(stderr, "idlemart: --autoplay and --summary need --headless\n");
         return 2;
     }
