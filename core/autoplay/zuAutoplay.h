@@ -5,11 +5,18 @@
 // worker not hired yet), through the economy operations the lists' buttons call. It closes
 // the idle earnings dialog without the advertisement.
 //
+// For the save tests it can also buy a store product every few seconds of game time through
+// the store's (scripted) purchase flow, and send the application to the background and back,
+// which saves at once: settings autoplay.store_every (seconds, 0 off), autoplay.store_product
+// (a consumable; consumable_category3_type1 unless set) and autoplay.pause_every (seconds, 0
+// off), read when the player is made.
+//
 // Choice of purchase: the next worker in the mart's order as soon as its hire is affordable;
 // otherwise the cheapest affordable upgrade (ties go to the mart's items, then the workers in
 // order).
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/object/Component.h"
@@ -24,6 +31,9 @@ public:
 
     // Editor values.
     float _tapsPerSecond = 3;
+    double _storeEvery = 0;
+    std::string _storeProduct = "consumable_category3_type1";
+    double _pauseEvery = 0;
 
     enum class Purchase { None, Hire, MartBuy, MartUpgrade, WorkerUpgrade };
     // One purchase of the strategy with the mart owner's gold; None when nothing is affordable.
@@ -35,13 +45,18 @@ public:
     double firstPurchaseAt() const { return _firstPurchaseAt; }
     double secondWorkerAt() const { return _secondWorkerAt; }
     std::int64_t idleDialogsClosed() const { return _idleDialogsClosed; }
+    std::int64_t storePurchasesStarted() const { return _storePurchasesStarted; }
+    std::int64_t pausesSent() const { return _pausesSent; }
 
 protected:
+    void Awake() override;
     void Update() override;
 
 private:
     // True when the dialog was open (closing it is this frame's action).
     bool closeIdleDialog(zuGame& game);
+    // Background and back, between frames as the platform sends them.
+    void pauseAndResume();
 
     double _playedSeconds = 0;
     double _tapClock = 0;
@@ -50,4 +65,8 @@ private:
     std::int64_t _idleDialogsClosed = 0;
     double _firstPurchaseAt = -1;
     double _secondWorkerAt = -1;
+    double _storeClock = 0;
+    double _pauseClock = 0;
+    std::int64_t _storePurchasesStarted = 0;
+    std::int64_t _pausesSent = 0;
 };
