@@ -425,9 +425,13 @@ TEST_F(SaveKillSerial, EachKillLeavesTheLastOrNextToLastSnapshotAndEachPurchaseI
     std::printf("kills: %d survived of %d tried (seed %u); store at the last snapshot %d times, "
                 "at the next-to-last %d times\n",
                 survived, kills, seed, lastCommitted, nextToLast);
-    for (const auto& [point, count] : tried)
-        std::printf("  %-16s tried %3d, reached %3d\n", point.empty() ? "random" : point.c_str(),
-                    count, point.empty() ? count : reached[point]);
+    for (const auto& [point, count] : tried) {
+        if (point.empty())
+            std::printf("  %-16s %3d kills\n", "random", count);
+        else
+            std::printf("  %-16s %3d kills, %3d at the point\n", point.c_str(), count,
+                        reached[point]);
+    }
     std::printf("purchases: %zu paid, %lld granted once each, %zu unfinished at the end\n",
                 paid.size(), static_cast<long long>(grantedNow), unfinished.size());
 }
