@@ -22,6 +22,7 @@
 #include "core/simulation/zuSimulation.h"
 #include "core/economy/zuGame.h"
 #include "core/economy/zuMart.h"
+#include "core/economy/zuSaveLedger.h"
 #include "core/economy/zuWorkerSaleLinks.h"
 #include "core/floor/zuArt.h"
 #include "framework/runtime/Debug.h"
@@ -380,6 +381,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "idlemart: %s\n", e.what());
         return 2;
     }
+    // Every save numbered, before any is made.
+    zuSaveLedger::Install();
     try {
         engine::PlayerPrefs::Open(engine::DataDirectory::SaveFile());
     } catch (const std::exception& e) {

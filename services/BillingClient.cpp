@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/economy/zuSaveLedger.h"
 #include "framework/audio/CAudioPlayer.h"
 #include "framework/runtime/CachedYield.h"
 #include "framework/runtime/Debug.h"
@@ -162,6 +163,11 @@ void BillingClient::OnTransactionUpdated(const engine::StoreTransaction& transac
     switch (transaction.state) {
         case engine::StoreTransactionState::Purchased:
         case engine::StoreTransactionState::Restored:
+            zuSaveLedger::Trace(
+                transaction.state == engine::StoreTransactionState::Purchased ? "purchased"
+                                                                              : "restored",
+                transaction.purchase.orderId.empty() ? transaction.transactionId
+                                                     : transaction.purchase.orderId);
             if (!_inFlight.insert(transaction.transactionId).second) return;
             _host.StartCoroutine(processPurchase(transaction));
             break;
@@ -213,7 +219,9 @@ engine::Routine BillingClient::processPurchase(engine::StoreTransaction transact
         answer(false);
         co_return;
     }
+    zuSaveLedger::Trace("grant-saved", transaction.transactionId);
     store().FinishTransaction(transaction.transactionId);
+    zuSaveLedger::Trace("grant-finished", transaction.transactionId);
 
     co_yield CachedYield::WaitForSecondsRealtime(kAnswerDelaySeconds);
     answer(true);
@@ -229,11 +237,12 @@ bool BillingClient::grant(const engine::StoreTransaction& transaction) {
         return true;
     }
     try {
-        engine::PlayerPrefs::Batch batch;
+        engine::PlayerPrefs::Batch batch("grant");
         if (const auto it = _onPurchased.find(transaction.productId); it != _onPurchased.end()) {
             const PurchaseEvent event = it->second;  // an action may change the map
             event();
         }
+        zuSaveLedger::Trace("grant-applied", orderId);
         engine::PlayerPrefs::SetBool(std::string(SAVE_KEY_GRANTED_ORDER) + orderId, true);
         if (_immediateSave) _immediateSave();
         batch.Commit();

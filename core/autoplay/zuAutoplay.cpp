@@ -1,5 +1,7 @@
 #include "core/autoplay/zuAutoplay.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -7,7 +9,11 @@
 #include "core/economy/zuMart.h"
 #include "core/economy/zuPlayer.h"
 #include "core/economy/zuWorker.h"
+#include "platform/app/Settings.h"
+#include "platform/loop/Engine.h"
 #include "platform/time/Time.h"
+#include "services/BillingClient.h"
+#include "services/MobileServicesWrapper.h"
 #include "platform/ui/Button.h"
 #include "ui/panels/zuUiIdleEarning.h"
 #include "ui/tree/CTreeUIRoot.h"
@@ -124,6 +130,23 @@ bool zuAutoplay::closeIdleDialog(zuGame& game) {
     return true;
 }
 
+void zuAutoplay::Awake() {
+    _storeEvery = engine::Settings::GetDouble("autoplay.store_every", _storeEvery);
+    _storeProduct = engine::Settings::Get("autoplay.store_product", _storeProduct);
+    _pauseEvery = engine::Settings::GetDouble("autoplay.pause_every", _pauseEvery);
+}
+
+void zuAutoplay::pauseAndResume() {
+    // A frame hook at the end of the frame: no object's hook is running then.
+    auto id = std::make_shared<engine::Engine::HookId>(0);
+    *id = engine::Engine::AddFrameHook(engine::FramePhase::EndOfFrame, [id] {
+        engine::Engine::RemoveFrameHook(*id);
+        engine::Engine::SendApplicationPause(true);
+        engine::Engine::SendApplicationPause(false);
+    });
+    ++_pausesSent;
+}
+
 void zuAutoplay::Update() {
     if (!zuGame::isCreated()) return;
     zuGame& game = *zuGame::Instance();
@@ -147,4 +170,16 @@ void zuAutoplay::Update() {
         bought(*mart, *offer);
     }
     if (_secondWorkerAt < 0 && mart->workerCount() >= 2) _secondWorkerAt = _playedSeconds;
+
+    if (_storeEvery > 0 && (_storeClock += dt) >= _storeEvery) {
+        _storeClock -= _storeEvery;
+        if (MobileServicesWrapper::isCreated()) {
+            MobileServicesWrapper::Instance()->billingClient().Purchase(_storeProduct, nullptr);
+            ++_storePurchasesStarted;
+        }
+    }
+    if (_pauseEvery > 0 && (_pauseClock += dt) >= _pauseEvery) {
+        _pauseClock -= _pauseEvery;
+        pauseAndResume();
+    }
 }

@@ -13,10 +13,17 @@
 //   for that offer rather than spend on a worse one. Offers that add nothing to the formula
 //   (customer arrivals, walking speed) are never chosen. It also uses a jar whenever one is
 //   stocked and none of its kind is running.
+//
+// For the save tests it can also buy a store product every few seconds of game time through
+// the store's (scripted) purchase flow, and send the application to the background and back,
+// which saves at once: settings autoplay.store_every (seconds, 0 off), autoplay.store_product
+// (a consumable; consumable_category3_type1 unless set) and autoplay.pause_every (seconds, 0
+// off), read when the player is made.
 
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/autoplay/zuOffers.h"
@@ -37,6 +44,9 @@ public:
     // Editor values.
     float _tapsPerSecond = 3;
     Strategy _strategy = Strategy::Cheapest;
+    double _storeEvery = 0;
+    std::string _storeProduct = "consumable_category3_type1";
+    double _pauseEvery = 0;
 
     using Purchase = zuOffer::Kind;
     // One purchase of the cheapest strategy with the mart owner's gold; None when nothing is
@@ -57,8 +67,11 @@ public:
     double firstPurchaseAt() const { return _firstPurchaseAt; }
     double secondWorkerAt() const { return _secondWorkerAt; }
     std::int64_t idleDialogsClosed() const { return _idleDialogsClosed; }
+    std::int64_t storePurchasesStarted() const { return _storePurchasesStarted; }
+    std::int64_t pausesSent() const { return _pausesSent; }
 
 protected:
+    void Awake() override;
     void Update() override;
 
 private:
@@ -68,6 +81,8 @@ private:
     // The strategy's next purchase when it is affordable now.
     std::optional<zuOffer> nextPurchase(zuMart& mart);
     void bought(const zuMart& mart, const zuOffer& offer);
+    // Background and back, between frames as the platform sends them.
+    void pauseAndResume();
 
     double _playedSeconds = 0;
     double _tapClock = 0;
@@ -80,4 +95,8 @@ private:
     // The greedy choice, kept until a purchase changes the offers.
     std::optional<zuOffer> _bestValue;
     bool _bestValueKnown = false;
+    double _storeClock = 0;
+    double _pauseClock = 0;
+    std::int64_t _storePurchasesStarted = 0;
+    std::int64_t _pausesSent = 0;
 };

@@ -301,6 +301,7 @@ void zuGame::AddFreePurpleJar(std::int32_t amount) {
 // -- saving ------------------------------------------------------------------------------------
 
 void zuGame::collectSave(zuSaveBatch& batch, bool gradual, bool& writesStartDate) const {
+    batch.SetKind(gradual ? "gradual" : "immediate");
     batch.AddTrace(CUtility::Format("{0} : {1}", kTypeName, gradual ? "SaveRoutine" : "Save"));
     batch.Add(std::string(SAVE_KEY_BGM_VOLUME), CAudioPlayer::volumeBgm());
     batch.Add(std::string(SAVE_KEY_BGM_MUTE), CAudioPlayer::isBgmMute());

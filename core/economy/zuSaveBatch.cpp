@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "core/economy/zuSaveLedger.h"
 #include "framework/runtime/CachedYield.h"
 #include "framework/runtime/Debug.h"
 #include "platform/save/PlayerPrefs.h"
@@ -44,7 +45,7 @@ bool writeAll(const zuSaveBatch& batch, bool logTraces) {
         return false;
     }
     try {
-        engine::PlayerPrefs::Batch transaction;
+        engine::PlayerPrefs::Batch transaction(batch.kind());
         writeEntries(batch, logTraces);
         transaction.Commit();
         return true;
@@ -78,12 +79,15 @@ bool zuSaveBatch::Commit() const {
 engine::Routine zuSaveBatch::StageAndCommit(std::shared_ptr<const zuSaveBatch> batch,
                                             std::function<void()> onCommitted,
                                             std::function<bool()> stillWanted) {
+    const std::size_t half = batch->writeCount() / 2;
+    std::size_t staged = 0;
     for (const Entry& entry : batch->entries()) {
         if (entry.key.empty()) {
             CUtility::Debug::Log(entry.trace);
             continue;
         }
         co_yield CUtility::CachedYield::WaitForSecondsRealtime(kStepSeconds);
+        if (++staged == half) zuSaveLedger::Trace("gradual-staging");
     }
     // A gradual save commits a transaction of its own, after one still open has ended.
     while (engine::PlayerPrefs::inBatch())

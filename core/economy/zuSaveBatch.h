@@ -27,6 +27,10 @@ public:
     // Real seconds after each staged write of a gradual save.
     static constexpr float kStepSeconds = 0.3f;
 
+    // The batch's label for the save store's commit hook: "gradual", "immediate".
+    void SetKind(std::string kind) { _kind = std::move(kind); }
+    const std::string& kind() const { return _kind; }
+
     void Add(std::string key, Value value);
     void AddTrace(std::string line);
     const std::vector<Entry>& entries() const { return _entries; }
@@ -48,4 +52,5 @@ public:
 
 private:
     std::vector<Entry> _entries;
+    std::string _kind;
 };

@@ -12,6 +12,7 @@ namespace {
 struct Current {
     std::unique_ptr<SaveStore> store;
     std::uint64_t serial = 0;  // changes whenever another store becomes current
+    SaveStore::CommitHook commitHook;
 };
 
 Current& current() {
@@ -22,6 +23,7 @@ Current& current() {
 void Replace(std::unique_ptr<SaveStore> store) {
     Current& state = current();
     state.store = std::move(store);
+    if (state.store) state.store->SetCommitHook(state.commitHook);
     ++state.serial;
 }
 
@@ -111,9 +113,16 @@ bool PlayerPrefs::inBatch() {
     return store().inBatch();
 }
 
-PlayerPrefs::Batch::Batch() {
+void PlayerPrefs::SetCommitHook(SaveStore::CommitHook hook) {
+    current().commitHook = std::move(hook);
+    store().SetCommitHook(current().commitHook);
+}
+
+PlayerPrefs::Batch::Batch() : Batch(std::string_view{}) {}
+
+PlayerPrefs::Batch::Batch(std::string_view label) {
     SaveStore& begun = store();
-    begun.BeginBatch();
+    begun.BeginBatch(label);
     _storeSerial = current().serial;
     _batchSerial = begun.batchSerial();
 }

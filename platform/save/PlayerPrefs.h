@@ -56,11 +56,17 @@ public:
     static void RollbackBatch();
     static bool inBatch();
 
+    // The commit hook of the current store and of every store opened or made current later
+    // (SaveStore::SetCommitHook); none removes it.
+    static void SetCommitHook(SaveStore::CommitHook hook);
+
     // Scoped batch on the current store: rolls back at destruction unless committed. It ends
     // quietly when the store it began on has been closed or replaced in between.
     class Batch {
     public:
         Batch();
+        // Labelled for the commit hook.
+        explicit Batch(std::string_view label);
         ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;

@@ -659,7 +659,7 @@ SaveStore::Connection& SaveStore::connection() {
 
 void SaveStore::Fail(const SaveStoreError& error) {
     if (!_inBatch) throw SaveStoreError(error.what());
-    _inBatch = false;
+    EndBatch();
     sqlite3* db = _connection ? _connection->db.get() : nullptr;
     if (db != nullptr && !sqlite3_get_autocommit(db)) sqlite3_exec(db, kRollback, {}, {}, {});
     throw SaveStoreError(std::string(error.what()) + "; the batch was rolled back");
@@ -804,19 +804,23 @@ void SaveStore::Write(std::string_view key, SaveValueType type, BindValue bindVa
 
 void SaveStore::SetString(std::string_view key, std::string_view value) {
     Write(key, SaveValueType::Text, [value](SqliteStatement::Use& use) { use.BindText(3, value); });
+    Record(key, SaveValue(std::string(value)));
 }
 
 void SaveStore::SetBool(std::string_view key, bool value) {
     Write(key, SaveValueType::Bool,
           [value](SqliteStatement::Use& use) { use.BindInt(3, value ? 1 : 0); });
+    Record(key, SaveValue(value));
 }
 
 void SaveStore::SetInt16(std::string_view key, std::int16_t value) {
     Write(key, SaveValueType::Int16, [value](SqliteStatement::Use& use) { use.BindInt(3, value); });
+    Record(key, SaveValue(value));
 }
 
 void SaveStore::SetInt32(std::string_view key, std::int32_t value) {
     Write(key, SaveValueType::Int32, [value](SqliteStatement::Use& use) { use.BindInt(3, value); });
+    Record(key, SaveValue(value));
 }
 
 void SaveStore::SetFloat(std::string_view key, float value) {
@@ -827,6 +831,7 @@ void SaveStore::SetFloat(std::string_view key, float value) {
             use.BindDouble(3, static_cast<double>(value));  // exact: every float is a double
         }
     });
+    Record(key, SaveValue(value));
 }
 
 void SaveStore::SetDouble(std::string_view key, double value) {
@@ -837,6 +842,7 @@ void SaveStore::SetDouble(std::string_view key, double value) {
             use.BindDouble(3, value);
         }
     });
+    Record(key, SaveValue(value));
 }
 
 std::optional<SaveValueType> SaveStore::TypeOf(std::string_view key) {
@@ -868,7 +874,9 @@ bool SaveStore::DeleteKey(std::string_view key) {
         SqliteStatement::Use use(open.remove);
         use.BindText(1, key);
         use.Run();
-        return sqlite3_changes(open.db.get()) > 0;
+        const bool removed = sqlite3_changes(open.db.get()) > 0;
+        if (removed) Record(key, std::nullopt);
+        return removed;
     } catch (const SqliteError& error) {
         Fail(error);
     }
@@ -909,7 +917,26 @@ void SaveStore::DeleteAll() {
     _connection = Connection::OpenFile(_path, _options);
 }
 
+void SaveStore::Record(std::string_view key, std::optional<SaveValue> value) {
+    if (_inBatch && _commitHook) _batchWrites.push_back({std::string(key), std::move(value)});
+}
+
+void SaveStore::EndBatch() {
+    _inBatch = false;
+    _batchLabel.clear();
+    _batchWrites.clear();
+}
+
+void SaveStore::SetCommitHook(CommitHook hook) {
+    _commitHook = std::move(hook);
+    _batchWrites.clear();  // an open batch's earlier writes were not kept
+}
+
 void SaveStore::BeginBatch() {
+    BeginBatch({});
+}
+
+void SaveStore::BeginBatch(std::string_view label) {
     if (_inBatch) throw SaveStoreError("BeginBatch: a batch is already open (batches do not nest)");
     try {
         SqliteStatement::Use(connection().begin).Run();
@@ -917,22 +944,36 @@ void SaveStore::BeginBatch() {
         Fail(error);
     }
     _inBatch = true;
+    _batchLabel = label;
+    _batchWrites.clear();
     ++_batchSerial;
 }
 
 void SaveStore::CommitBatch() {
     if (!_inBatch) throw SaveStoreError("CommitBatch without an open batch");
+    if (_commitHook) {
+        // Moved out first: the hook's own writes must not grow the list it reads.
+        const std::vector<SaveWrite> writes = std::move(_batchWrites);
+        _batchWrites.clear();
+        try {
+            _commitHook(*this, _batchLabel, writes);
+        } catch (const SaveStoreError& error) {
+            Fail(error);
+        } catch (const std::exception& error) {
+            Fail(SaveStoreError(std::string("commit hook: ") + error.what()));
+        }
+    }
     try {
         SqliteStatement::Use(connection().commit).Run();
     } catch (const SqliteError& error) {
         Fail(error);
     }
-    _inBatch = false;
+    EndBatch();
 }
 
 void SaveStore::RollbackBatch() {
     if (!_inBatch) throw SaveStoreError("RollbackBatch without an open batch");
-    _inBatch = false;
+    EndBatch();
     try {
         SqliteStatement::Use(connection().rollback).Run();
     } catch (const SqliteError& error) {
@@ -940,8 +981,8 @@ void SaveStore::RollbackBatch() {
     }
 }
 
-SaveStore::Batch::Batch(SaveStore& store) : _store(store) {
-    _store.BeginBatch();
+SaveStore::Batch::Batch(SaveStore& store, std::string_view label) : _store(store) {
+    _store.BeginBatch(label);
     _serial = _store.batchSerial();
 }
 

@@ -26,14 +26,27 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "platform/save/SaveStoreError.h"
 
 namespace engine {
+
+// A value as the store types it; the alternatives in SaveValueType's order.
+using SaveValue = std::variant<std::string, bool, std::int16_t, std::int32_t, float, double>;
+
+// One write of a batch as a commit hook sees it; no value for a deleted key.
+struct SaveWrite {
+    std::string key;
+    std::optional<SaveValue> value;
+};
 
 class SaveStore {
     struct Passkey {};
@@ -94,16 +107,26 @@ public:
     // fails, the batch is rolled back and the error thrown; the store holds its state from
     // before the batch.
     void BeginBatch();
+    // A batch with a label that the commit hook is told ("gradual", "grant", ...).
+    void BeginBatch(std::string_view label);
     void CommitBatch();
     void RollbackBatch();
     bool inBatch() const { return _inBatch; }
     // Counts the batches begun on this store, so a scoped batch can tell its own from a later one.
     std::uint64_t batchSerial() const { return _batchSerial; }
 
+    // Called inside every batch just before its commit, with the batch's label and its writes
+    // in order (later writes of a key included). The hook may write more keys, which join the
+    // batch; when it throws, the batch rolls back and CommitBatch throws SaveStoreError. While
+    // a hook is set the store keeps the writes of the open batch; without one it keeps none.
+    using CommitHook =
+        std::function<void(SaveStore& store, std::string_view label, std::span<const SaveWrite>)>;
+    void SetCommitHook(CommitHook hook);
+
     // Scoped batch: begins at construction and rolls back at destruction unless committed.
     class Batch {
     public:
-        explicit Batch(SaveStore& store);
+        explicit Batch(SaveStore& store, std::string_view label = {});
         ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
@@ -137,12 +160,17 @@ private:
     Connection& connection();
     // A failed statement inside a batch rolls the batch back before the error goes on.
     [[noreturn]] void Fail(const SaveStoreError& error);
+    void Record(std::string_view key, std::optional<SaveValue> value);
+    void EndBatch();
 
     std::filesystem::path _path;
     Options _options;
     std::unique_ptr<Connection> _connection;
     bool _inBatch = false;
     std::uint64_t _batchSerial = 0;
+    CommitHook _commitHook;
+    std::string _batchLabel;
+    std::vector<SaveWrite> _batchWrites;  // kept only while a commit hook is set
 };
 
 }  // namespace engine
