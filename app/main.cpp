@@ -43,6 +43,7 @@
 #include "platform/render/Screenshot.h"
 #include "platform/render/TextLayout.h"
 #include "platform/render/Window.h"
+#include "platform/save/DataNotices.h"
 #include "platform/save/PlayerPrefs.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/AdsService.h"
@@ -105,6 +106,17 @@ bool Running() {
 
 // sysexits' EX_SOFTWARE: the game stopped on an internal error.
 constexpr int kExitInternalError = 70;
+// sysexits' EX_CANTCREAT: the data folder or the save file cannot be created or written (a
+// read-only folder, a full disk); nothing in it was changed.
+constexpr int kExitCannotSave = 73;
+
+void SayCannotSave(const std::string& what) {
+    std::fprintf(stderr,
+                 "idlemart: the save data cannot be written (%s); nothing already saved was "
+                 "changed. Free some disk space or make the data folder writable, then start "
+                 "again\n",
+                 what.c_str());
+}
 
 std::string CurrentExceptionText() {
     try {
@@ -378,16 +390,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "idlemart: %s\n", e.what());
         return 3;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "idlemart: %s\n", e.what());
-        return 2;
+        SayCannotSave(e.what());
+        return kExitCannotSave;
     }
+    // A damaged file met from here on is kept aside and told in one line (DataNotices); the
+    // window also shows it on the game screen.
+    engine::DataNotices::SendLinesToStandardError();
     // Every save numbered, before any is made.
     zuSaveLedger::Install();
     try {
         engine::PlayerPrefs::Open(engine::DataDirectory::SaveFile());
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "idlemart: cannot open the save data: %s\n", e.what());
-        return 2;
+        SayCannotSave(e.what());
+        return kExitCannotSave;
     }
 
     int code = 0;

@@ -10,14 +10,16 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <limits>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <utility>
 
 #include "platform/log/Log.h"
+#include "platform/save/DataNotices.h"
+#include "platform/save/KeptAside.h"
 #include "platform/save/Sqlite.h"
 
 namespace engine {
@@ -109,34 +111,15 @@ bool Exists(const fs::path& file) {
     return fs::exists(fs::symlink_status(file, ec));
 }
 
-std::string UtcStamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    const std::size_t size = std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return std::string(text, size);
-}
-
 // Moves a damaged store and its companion files to "<file>.corrupt-<stamp>[-n]". The companions
 // must go too: a write-ahead log or hot journal left in place would be replayed into the new,
 // empty store.
 fs::path MoveAside(const fs::path& file) {
-    const std::string stamp = UtcStamp();
     fs::path target;
-    for (int attempt = 0;; ++attempt) {
-        std::string name = file.filename().string() + ".corrupt-" + stamp;
-        if (attempt > 0) name += "-" + std::to_string(attempt);
-        target = file.parent_path() / name;
-        bool taken = Exists(target);
-        for (std::string_view suffix : SaveStore::kCompanionSuffixes) {
-            taken = taken || Exists(WithSuffix(target, suffix));
-        }
-        if (!taken) break;
-        if (attempt == 1000) {
-            throw SaveStoreError("cannot find a free name to move " + Quoted(file.string()) +
-                                 " aside");
-        }
+    try {
+        target = KeptAsideName(file, SaveStore::kCompanionSuffixes);
+    } catch (const std::runtime_error& error) {
+        throw SaveStoreError(error.what());
     }
     std::error_code ec;
     fs::rename(file, target, ec);
@@ -168,17 +151,12 @@ std::optional<std::uintmax_t> RegularFileSize(const fs::path& file) {
 // Copies the store file and its write-ahead log to a free "<file>.corrupt-<stamp>" name,
 // leaving the originals in place.
 fs::path CopyAside(const fs::path& file) {
-    const std::string stamp = UtcStamp();
+    constexpr std::string_view kWalOnly[] = {"-wal"};
     fs::path target;
-    for (int attempt = 0;; ++attempt) {
-        std::string name = file.filename().string() + ".corrupt-" + stamp;
-        if (attempt > 0) name += "-" + std::to_string(attempt);
-        target = file.parent_path() / name;
-        if (!Exists(target) && !Exists(WithSuffix(target, "-wal"))) break;
-        if (attempt == 1000) {
-            throw SaveStoreError("cannot find a free name to copy " + Quoted(file.string()) +
-                                 " aside");
-        }
+    try {
+        target = KeptAsideName(file, kWalOnly);
+    } catch (const std::runtime_error& error) {
+        throw SaveStoreError(error.what());
     }
     std::error_code ec;
     if (Exists(file)) {
@@ -553,17 +531,28 @@ SqliteDatabase RecoverEmptyMainWithWal(const fs::path& file, const Options& opti
                    Quoted(kept.string()));
         return db;
     } catch (const NotAStoreError& error) {
-        // The copies aside are the only state worth keeping; a new store starts at the next
-        // open.
+        // The copies aside are the only state worth keeping: the game starts anew over a new
+        // store, as it does for any other damaged file.
+        bool removed = true;
         std::error_code ec;
-        fs::remove(file, ec);
-        for (std::string_view suffix : SaveStore::kCompanionSuffixes)
-            fs::remove(WithSuffix(file, suffix), ec);
-        throw SaveStoreError("the save store " + Quoted(file.string()) +
-                             " had an empty main file next to a write-ahead log that could not "
-                             "be recovered (" +
-                             error.what() + "); both are kept as " + Quoted(kept.string()) +
-                             " and its \"-wal\" file");
+        for (const fs::path& stale :
+             {file, WithSuffix(file, "-wal"), WithSuffix(file, "-shm"), WithSuffix(file, "-journal")}) {
+            fs::remove(stale, ec);
+            removed = removed && !Exists(stale);
+        }
+        const std::string why = "an empty main file next to a write-ahead log that could not be "
+                                "recovered (" + std::string(error.what()) + ")";
+        if (!removed) {
+            // A stale log left next to a new store would be replayed into it.
+            throw SaveStoreError("the save store " + Quoted(file.string()) + " had " + why +
+                                 "; both are kept as " + Quoted(kept.string()) +
+                                 " and its \"-wal\" file, but the originals cannot be removed");
+        }
+        LogWarning(Quoted(file.string()) + " had " + why + "; both are kept as " +
+                   Quoted(kept.string()) + " and its \"-wal\" file, started an empty store");
+        DataNotices::Damaged(DataFile::Save, file, kept, why);
+        CreateNewStore(file, options);
+        return OpenStoreFile(file, options);
     }
 }
 
@@ -629,6 +618,7 @@ std::unique_ptr<SaveStore> SaveStore::Open(const fs::path& file, const Options& 
         const fs::path moved = MoveAside(absolute);
         LogWarning(Quoted(absolute.string()) + " is not a usable save store (" + error.what() +
                    "); moved it to " + Quoted(moved.string()) + " and started an empty store");
+        DataNotices::Damaged(DataFile::Save, absolute, moved, error.what());
         connection = Connection::OpenFile(absolute, options);
     }
     return std::make_unique<SaveStore>(Passkey{}, absolute, options, std::move(connection));
@@ -655,6 +645,16 @@ SaveStore::Connection& SaveStore::connection() {
                              " is closed after a failed DeleteAll");
     }
     return *_connection;
+}
+
+void SaveStore::FailWrite(const SaveStoreError& error) {
+    // The player hears of it once per outage; whoever saved decides what to do with the error.
+    if (!isInMemory()) DataNotices::WriteFailed(DataFile::Save, _path, error.what());
+    Fail(error);
+}
+
+void SaveStore::NoteWritten() {
+    if (!isInMemory()) DataNotices::WriteSucceeded(DataFile::Save);
 }
 
 void SaveStore::Fail(const SaveStoreError& error) {
@@ -798,8 +798,9 @@ void SaveStore::Write(std::string_view key, SaveValueType type, BindValue bindVa
         bindValue(use);
         use.Run();
     } catch (const SqliteError& error) {
-        Fail(error);
+        FailWrite(error);
     }
+    if (!_inBatch) NoteWritten();
 }
 
 void SaveStore::SetString(std::string_view key, std::string_view value) {
@@ -878,7 +879,7 @@ bool SaveStore::DeleteKey(std::string_view key) {
         if (removed) Record(key, std::nullopt);
         return removed;
     } catch (const SqliteError& error) {
-        Fail(error);
+        FailWrite(error);
     }
 }
 
@@ -941,7 +942,7 @@ void SaveStore::BeginBatch(std::string_view label) {
     try {
         SqliteStatement::Use(connection().begin).Run();
     } catch (const SqliteError& error) {
-        Fail(error);
+        FailWrite(error);
     }
     _inBatch = true;
     _batchLabel = label;
@@ -966,9 +967,10 @@ void SaveStore::CommitBatch() {
     try {
         SqliteStatement::Use(connection().commit).Run();
     } catch (const SqliteError& error) {
-        Fail(error);
+        FailWrite(error);
     }
     EndBatch();
+    NoteWritten();
 }
 
 void SaveStore::RollbackBatch() {

@@ -11,11 +11,17 @@
 // survives a crash of the process and of the machine.
 //
 // Damaged files: a file that is not a save store (not SQLite, a failed integrity check, another
-// program's database) is never overwritten. Open moves it, with its journal files, aside to
-// "<name>.corrupt-<UTC timestamp>" and starts an empty store, logging why. An empty main file
-// next to a write-ahead log that holds the save (a store killed before its first checkpoint) is
-// copied aside under that name and recovered from the log; when the log does not give back a
-// save store, both stay aside, the next Open starts an empty store and this one throws.
+// program's database, a file cut short) is never overwritten. Open moves it, with
+// its journal files, aside to "<name>.corrupt-<UTC timestamp>[-n]" (KeptAside.h), starts an
+// empty store, logs why and tells the player (DataNotices). An empty main file next to a
+// write-ahead log that holds the save (a store killed before its first checkpoint) is copied
+// aside under that name and recovered from the log; when the log does not give back a save
+// store, the copies stay aside and Open starts an empty store, told as any damaged file.
+// An empty file holds no save to keep (an earlier version could leave one when killed right
+// after creating it) and is taken as a new store.
+//
+// A write or commit that fails on a file (a full disk, a failing device) is told to the player
+// once until a write succeeds again; the error still goes to the caller.
 //
 // Several processes may open one new path at once: a new store appears complete or not at all,
 // so none of them takes another's half-made store for a damaged one.
@@ -62,9 +68,8 @@ public:
 
     // Opens or creates the store at `file`, creating missing parent folders. Throws
     // SaveStoreError when the file cannot be opened or written (a read-only file or mount,
-    // failing writes, a full disk: Open makes one small write to find out), for a damaged file
-    // that cannot be moved aside, and for an unrecoverable log next to an empty main file (see
-    // above); a damaged file that can be moved aside is not an error.
+    // failing writes, a full disk: Open makes one small write to find out) and for a damaged
+    // file that cannot be moved aside; a damaged file that can be moved aside is not an error.
     static std::unique_ptr<SaveStore> Open(const std::filesystem::path& file);
     static std::unique_ptr<SaveStore> Open(const std::filesystem::path& file,
                                            const Options& options);
@@ -162,6 +167,10 @@ private:
     [[noreturn]] void Fail(const SaveStoreError& error);
     void Record(std::string_view key, std::optional<SaveValue> value);
     void EndBatch();
+    // A failed write or commit: Fail, after telling the player (DataNotices) once per outage.
+    [[noreturn]] void FailWrite(const SaveStoreError& error);
+    // A write that reached the file ends an outage.
+    void NoteWritten();
 
     std::filesystem::path _path;
     Options _options;

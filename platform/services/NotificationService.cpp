@@ -92,7 +92,7 @@ NotificationService::Config NotificationService::ConfigFromSettings() {
 }
 
 NotificationService::NotificationService(Config config)
-    : _config(std::move(config)), _file(_config.file) {
+    : _config(std::move(config)), _file(_config.file, DataFile::Notifications) {
     load();
     _hook = Engine::AddFrameHook(FramePhase::PollPlatform, [this] { Poll(); });
 }

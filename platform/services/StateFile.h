@@ -3,29 +3,38 @@
 // notifications), kept as a phone keeps them apart from the game's save data.
 //
 // Writes are atomic: a temporary file is written, flushed to disk and renamed over the old one,
-// so a crash leaves either the old or the new state. A file that cannot be read as JSON is moved
-// aside ("<name>.corrupt-<n>", never overwritten) and the service starts empty, with an error
-// in the log naming the file.
+// so a crash leaves either the old or the new state. A file that cannot be read as the expected
+// JSON (cut short, emptied, garbage) is moved aside to "<name>.corrupt-<UTC stamp>[-n]"
+// (KeptAside.h) and the service starts empty; the player is told (DataNotices). A damaged file
+// that cannot be moved is never written over: every write fails until it is gone. A failed
+// write is told once per outage and leaves the old file as it was.
 
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/save/DataNotices.h"
+
 namespace engine {
 
 class StateFile {
 public:
-    explicit StateFile(std::filesystem::path file) : _file(std::move(file)) {}
+    StateFile(std::filesystem::path file, DataFile kind) : _file(std::move(file)), _kind(kind) {}
 
     // The stored value, or `empty` when there is no file or it was moved aside.
     nlohmann::json Read(const nlohmann::json& empty) const;
-    // False (and logged) when the state could not be written; the old file then stays.
+    // False (logged and told) when the state could not be written; the old file then stays.
     bool Write(const nlohmann::json& value) const;
 
     const std::filesystem::path& path() const { return _file; }
 
 private:
+    void moveAside(const std::string& why) const;
+
     std::filesystem::path _file;
+    DataFile _kind;
+    // A damaged file that could not be moved aside: kept, so never replaced.
+    mutable bool _damagedInPlace = false;
 };
 
 }  // namespace engine

@@ -107,7 +107,7 @@ void StoreService::SetDefaultPresenter(std::shared_ptr<PurchasePresenter> presen
 }
 
 StoreService::StoreService(Config config)
-    : _config(std::move(config)), _file(_config.transactionsFile) {
+    : _config(std::move(config)), _file(_config.transactionsFile, DataFile::StoreTransactions) {
     SetPresenter(nullptr);
 }
 

@@ -16,6 +16,7 @@
 #include "ui/lists/zuUiMenus.h"
 #include "ui/panels/zuFloatingTextTemplate.h"
 #include "ui/panels/zuUiBottomPanel.h"
+#include "ui/panels/zuUiDataNotice.h"
 #include "ui/panels/zuUiDetailPanel.h"
 #include "ui/panels/zuUiDisplay.h"
 #include "ui/panels/zuUiExitGame.h"
@@ -284,6 +285,21 @@ Screen Build(const zuGameData& data) {
     zuUiDetailPanel* detail = screen.detail;
     detailClose->onClick.AddListener(detail, [detail] { detail->CTreeUINodeBase::Exit(); });
 
+    // The data notice: a damaged file kept aside, a save that failed.
+    GameObject* noticeNode = kit::Fill("pnDataNotice", canvasObject);
+    GameObject* noticeWindow = makeDialog(noticeNode, "{notice_title}", 640);
+    engine::ui::Text* noticeText =
+        kit::Label("lbDescription", noticeWindow, {40, 200, 820, 280}, "", 36);
+    engine::ui::Button* noticeClose = kit::Button("btnClose", noticeWindow, {265, 50, 370, 120},
+                                                  "{common_close}", 38, kButtonColor);
+    screen.dataNotice = noticeNode->AddConfigured<zuUiDataNotice>([&](zuUiDataNotice& d) {
+        d._isPopup = true;
+        d._description = noticeText;
+        d._lastSelectable = noticeClose;
+    });
+    zuUiDataNotice* notice = screen.dataNotice;
+    noticeClose->onClick.AddListener(notice, [notice] { notice->CTreeUINodeBase::Exit(); });
+
     // The tree, once every node exists.
     screen.tree = canvasObject->AddConfigured<CUtility::CTreeUIRoot>([&](CUtility::CTreeUIRoot& r) {
         r._canvas = screen.canvas;
@@ -293,6 +309,11 @@ Screen Build(const zuGameData& data) {
     });
     CUtility::CTreeUIRoot* tree = screen.tree;
     detailButton->onClick.AddListener(tree, [tree] { tree->Enter("pnDetail"); });
+    screen.dataNoticeWatch =
+        canvasObject->AddConfigured<zuUiDataNoticeWatch>([&](zuUiDataNoticeWatch& w) {
+            w._tree = tree;
+            w._dialog = notice;
+        });
 
     // The floating texts of this scene. One made earlier on demand (no layout, so it showed
     // nothing) takes this screen's template and layers instead of refusing a second one.

@@ -16,6 +16,8 @@
 //     pnIdleEarn                zuUiIdleEarning (pop-up)
 //     pnExitGame                zuUiExitGame (pop-up): btnConfirm quits, btnCancel goes back
 //     pnDetail                  zuUiDetailPanel (pop-up)
+//     pnDataNotice              zuUiDataNotice (pop-up): a damaged or unsaved data file;
+//                               zuUiDataNoticeWatch on Canvas enters it (ui/panels/zuUiDataNotice.h)
 //   Display                     zuUiDisplay, the floating-text service of this scene
 //
 // Every text is a key of the language files. The controls are bound to the game controller
@@ -46,6 +48,8 @@ class zuUiBottomPanel;
 class zuUiIdleEarning;
 class zuUiExitGame;
 class zuUiDetailPanel;
+class zuUiDataNotice;
+class zuUiDataNoticeWatch;
 class zuUiDisplay;
 class zuUiVersionCut;
 
@@ -60,6 +64,8 @@ struct Screen {
     zuUiIdleEarning* idleEarning = nullptr;
     zuUiExitGame* exitGame = nullptr;
     zuUiDetailPanel* detail = nullptr;
+    zuUiDataNotice* dataNotice = nullptr;
+    zuUiDataNoticeWatch* dataNoticeWatch = nullptr;
     zuUiDisplay* display = nullptr;
     engine::ui::Button* act = nullptr;
     engine::GameObject* floor = nullptr;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/save/DataNotices.h"
 #include "platform/save/SaveStore.h"
 #include "platform/save/SaveTestSupport.h"
 #include "platform/save/SaveValueCases.h"
@@ -159,30 +160,30 @@ void PrintTo(const UnusableLogCase& c, std::ostream* out) {
 class UnusableLogTest : public SaveStoreRecoveryTest,
                         public ::testing::WithParamInterface<UnusableLogCase> {};
 
-TEST_P(UnusableLogTest, IsKeptAsideWithItsMainFileAndReported) {
+TEST_P(UnusableLogTest, IsKeptAsideWithItsMainFileAndTheStoreStartsAnew) {
     const std::string wal = GetParam().makeWal(_folder.path());
     ASSERT_GT(wal.size(), 32u);
     WriteFileBytes(file(), "");
     WriteFileBytes(Wal(file()), wal);
+    DataNotices::Clear();
 
-    try {
-        SaveStore::Open(file());
-        FAIL() << "an unrecoverable log must be reported";
-    } catch (const SaveStoreError& error) {
-        EXPECT_TRUE(Contains(error.what(), "could not be recovered")) << error.what();
-        ASSERT_EQ(KeptAside().size(), 1u);
-        EXPECT_TRUE(Contains(error.what(), KeptAside()[0].filename().string())) << error.what();
-    }
+    // The same start goes on over a new store: the player is not sent away to start again.
+    auto store = SaveStore::Open(file());
+    EXPECT_FALSE(store->HasKey("Player/gold"));
+    ASSERT_EQ(KeptAside().size(), 1u);
     const fs::path kept = KeptAside()[0];
     EXPECT_EQ(ReadFileBytes(kept), "");
     EXPECT_EQ(ReadFileBytes(Wal(kept)), wal);
-    EXPECT_FALSE(fs::exists(Wal(file())));
+    const auto notice = DataNotices::TakePending();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->kind, DataNotice::Kind::Damaged);
+    EXPECT_EQ(notice->keptAs, kept);
+    EXPECT_TRUE(Contains(notice->reason, "could not be recovered")) << notice->reason;
 
-    // The next start begins a new store and leaves the copies alone.
-    auto store = SaveStore::Open(file());
-    EXPECT_FALSE(store->HasKey("Player/gold"));
     store->SetString("Player/gold", "1");
-    EXPECT_EQ(ReadFileBytes(Wal(kept)), wal);
+    store.reset();
+    EXPECT_EQ(SaveStore::Open(file())->GetString("Player/gold"), "1");
+    EXPECT_EQ(ReadFileBytes(Wal(kept)), wal) << "the copies aside are left alone";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, UnusableLogTest,
@@ -243,6 +244,59 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, WriteFaultTest,
     ::testing::Values(WriteFaultCase{"ReadOnlyFile", {.readOnly = true}, "read-only"},
                       WriteFaultCase{"FailingWrites", {.failWrites = true}, "cannot write"},
+                      WriteFaultCase{"FullDisk", {.diskFull = true}, "full"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- saves that fail during play ----------------------------------------------------------
+
+class FailingSaveTest : public SaveStoreRecoveryTest,
+                        public ::testing::WithParamInterface<WriteFaultCase> {
+protected:
+    // One save: the gold, with enough bulk that the log must grow (a full disk refuses only
+    // growth).
+    static void Save(SaveStore& store, const std::string& gold, int round) {
+        SaveStore::Batch batch(store);
+        store.SetString("Player/gold", gold);
+        store.SetString("bulk", std::string(static_cast<std::size_t>(64 + round) * 1024, 'b'));
+        batch.Commit();
+    }
+    static int WriteFailures() {
+        int n = 0;
+        while (auto notice = DataNotices::TakePending())
+            n += notice->kind == DataNotice::Kind::WriteFailed ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_P(FailingSaveTest, KeepsTheLastSaveIsToldOncePerOutageAndTheNextSaveWorks) {
+    DataNotices::Clear();
+    {
+        testsupport::ScopedSqliteFaultVfs vfs;
+        auto store = SaveStore::Open(file());
+        Save(*store, "100", 0);
+
+        vfs.faults = GetParam().faults;
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE("failing save " + std::to_string(round));
+            EXPECT_THROW(Save(*store, "200", round), SaveStoreError);
+            EXPECT_FALSE(store->inBatch());
+        }
+        EXPECT_EQ(WriteFailures(), 1) << "three failed saves, one outage, one notice";
+
+        vfs.faults = {};
+        EXPECT_EQ(store->GetString("Player/gold"), "100") << "the last committed save stands";
+        Save(*store, "300", 10);  // the next save tries again, and works
+        vfs.faults = GetParam().faults;
+        EXPECT_THROW(Save(*store, "400", 20), SaveStoreError);
+        EXPECT_EQ(WriteFailures(), 1) << "a new outage after a good save is told again";
+        vfs.faults = {};
+    }
+    EXPECT_EQ(SaveStore::Open(file())->GetString("Player/gold"), "300");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FailingSaveTest,
+    ::testing::Values(WriteFaultCase{"FailingWrites", {.failWrites = true}, "I/O"},
                       WriteFaultCase{"FullDisk", {.diskFull = true}, "full"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -6,8 +6,10 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 
+#include "platform/save/DataNotices.h"
 #include "platform/save/SaveTestSupport.h"
 #include "platform/save/SaveValueCases.h"
 
@@ -397,6 +399,7 @@ TEST_P(DamagedFileTest, IsMovedAsideAndTheStoreStartsEmpty) {
     fs::create_directories(file().parent_path());
     WriteFileBytes(file(), bytes);
     WriteFileBytes(file().string() + "-wal", "a stale log that must go with the file");
+    DataNotices::Clear();
 
     auto store = Open();
     EXPECT_FALSE(store->HasKey("key/1"));
@@ -408,6 +411,16 @@ TEST_P(DamagedFileTest, IsMovedAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(ReadFileBytes(moved[0].string() + "-wal"), "a stale log that must go with the file");
     EXPECT_TRUE(_log.Contains(moved[0].filename().string())) << "the log names where it went";
     EXPECT_TRUE(_log.Contains(GetParam().logged));
+    // The player is told once, with the name the bytes are kept under.
+    const auto notice = DataNotices::TakePending();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->kind, DataNotice::Kind::Damaged);
+    EXPECT_EQ(notice->file, DataFile::Save);
+    EXPECT_EQ(notice->keptAs, moved[0]);
+    EXPECT_FALSE(DataNotices::TakePending().has_value());
+    EXPECT_TRUE(std::regex_match(moved[0].filename().string(),
+                                 std::regex(R"(save\.db\.corrupt-[0-9]{8}T[0-9]{6}Z(-[0-9]+)?)")))
+        << moved[0];
 
     store.reset();
     EXPECT_EQ(Open()->GetString("Player/name"), "new");

@@ -39,3 +39,14 @@ protected:
     webtest::TempDir dir;
     std::vector<std::string> settings;
 };
+
+// The files kept aside for a damaged `name` in `folder` ("<name>.corrupt-<stamp>[-n]").
+inline std::vector<std::filesystem::path> KeptAside(const std::filesystem::path& folder,
+                                                    const std::string& name) {
+    std::vector<std::filesystem::path> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with(name + ".corrupt-"))
+            kept.push_back(entry.path());
+    }
+    return kept;
+}

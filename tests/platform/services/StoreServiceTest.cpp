@@ -148,7 +148,9 @@ TEST_F(StoreServiceTest, AnUnreadableTransactionsFileIsKeptAsideAndTheStoreStart
     auto store = Make();
     ASSERT_TRUE(Connect(*store));
     EXPECT_TRUE(store->unfinishedTransactions().empty());
-    EXPECT_EQ(webtest::ReadFile(dir / "store_transactions.json.corrupt-1"), "{ not json");
+    const auto kept = KeptAside(dir.path(), "store_transactions.json");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(webtest::ReadFile(kept[0]), "{ not json");
     store->AddPayment("promotion_type0");
     RunUntil([&] { return !seen.empty(); });
     EXPECT_EQ(store->unfinishedTransactions().size(), 1u);

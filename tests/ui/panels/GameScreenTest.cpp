@@ -23,6 +23,9 @@
 #include "ui/panels/zuUiServiceLinks.h"
 #include "ui/panels/zuUiVersionCut.h"
 #include "ui/tree/CTreeUIRoot.h"
+#include "ui/panels/zuUiDataNotice.h"
+#include "platform/save/DataNotices.h"
+#include "platform/loop/Engine.h"
 
 using engine::GameDriver;
 using zuUiServiceLinks::AdResult;
@@ -187,6 +190,71 @@ TEST_F(GameScreenTest, TheDetailPanelOpensOverTheGameAndCloses) {
     EXPECT_EQ(current(), "pnGame");
     EXPECT_FALSE(driver.IsShown("Canvas/pnDetail"));
     EXPECT_EQ(screen.tree->GetUINodeFirst<zuUiDetailPanel>(), nullptr);
+}
+
+TEST_F(GameScreenTest, DataNoticesShowOneAtATimeOverTheBareGameAndOnlyInTheWindow) {
+    engine::DataNotices::Clear();
+    engine::DataNotices::Damaged(engine::DataFile::Save, "/d/save.db",
+                                 "/d/save.db.corrupt-20250101T000000Z", "malformed");
+    engine::DataNotices::WriteFailed(engine::DataFile::Save, "/d/save.db", "disk full");
+    if (engine::Engine::headless()) {
+        driver.RunFrames(3);
+        EXPECT_EQ(current(), "pnGame") << "headless runs only print the line";
+    }
+    screen.dataNoticeWatch->_onlyInWindow = false;
+
+    // Another dialog goes first; the notice waits for it to close.
+    screen.tree->Enter("pnDetail");
+    driver.RunFrames(3);
+    EXPECT_EQ(current(), "pnDetail");
+    ASSERT_TRUE(driver.Click("Canvas/pnDetail/pnWindow/btnClose"));
+    driver.RunFrames(3);
+    EXPECT_EQ(current(), "pnDataNotice");
+    EXPECT_EQ(driver.ReadText("Canvas/pnDataNotice/pnWindow/lbTitle"), "데이터 안내");
+    const std::string damaged =
+        driver.ReadText("Canvas/pnDataNotice/pnWindow/lbDescription").value_or("");
+    EXPECT_NE(damaged.find("save.db.corrupt-20250101T000000Z"), std::string::npos) << damaged;
+    EXPECT_EQ(damaged.find("/d/"), std::string::npos) << "the name only: " << damaged;
+
+    ASSERT_TRUE(driver.Click("Canvas/pnDataNotice/pnWindow/btnClose"));
+    driver.RunFrames(3);
+    EXPECT_EQ(current(), "pnDataNotice") << "the second notice follows";
+    const std::string failed =
+        driver.ReadText("Canvas/pnDataNotice/pnWindow/lbDescription").value_or("");
+    EXPECT_NE(failed, damaged);
+    EXPECT_EQ(failed, zuUiDataNotice::TextOf({.kind = engine::DataNotice::Kind::WriteFailed,
+                                              .file = engine::DataFile::Save,
+                                              .path = {},
+                                              .keptAs = {},
+                                              .reason = {}}));
+    driver.PressBack();
+    driver.RunFrames(3);
+    EXPECT_EQ(current(), "pnGame");
+    EXPECT_EQ(engine::DataNotices::pendingCount(), 0u);
+}
+
+// Every notice has its text in both languages.
+TEST_F(GameScreenTest, EveryDataNoticeHasItsTextInKoreanAndEnglish) {
+    using engine::DataFile;
+    using Kind = engine::DataNotice::Kind;
+    for (engine::SystemLanguage language :
+         {engine::SystemLanguage::Korean, engine::SystemLanguage::English}) {
+        engine::SystemLanguageOverride chosen{language};
+        for (DataFile file :
+             {DataFile::Save, DataFile::StoreTransactions, DataFile::Notifications}) {
+            for (Kind kind : {Kind::Damaged, Kind::WriteFailed}) {
+                const engine::DataNotice notice{kind, file, "/d/f", "/d/f.corrupt-K", "r"};
+                const std::string text = zuUiDataNotice::TextOf(notice);
+                SCOPED_TRACE(std::string(zuUiDataNotice::KeyOf(notice)));
+                EXPECT_FALSE(text.empty());
+                EXPECT_EQ(text.find(zuUiDataNotice::KeyOf(notice)), std::string::npos) << text;
+                EXPECT_EQ(text.find("{0}"), std::string::npos) << text;
+                if (kind == Kind::Damaged) {
+                    EXPECT_NE(text.find("f.corrupt-K"), std::string::npos) << text;
+                }
+            }
+        }
+    }
 }
 
 // How the player leaves the idle earnings dialog, and what onClose hears.
