@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <chrono>
 
 #include <csignal>
@@ -53,6 +54,7 @@
 #include "scenes/CSceneManager.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/zuSceneGame.h"
+#include "scenes/zuSceneIntro.h"
 #include "services/MobileServicesWrapper.h"
 
 namespace {
@@ -73,6 +75,8 @@ struct Options {
     std::string language;
     std::string screenshot;
     std::vector<std::string> assignments;
+    bool markFirstFrame = false;
+    int measureFrames = 0;
 };
 
 // The last frame as a picture, when asked for; a failure is reported, not fatal.
@@ -237,6 +241,70 @@ std::string OverlayText(std::string_view key) {
     return TextTranslator::Translate("{" + std::string(key) + "}").value_or(std::string());
 }
 
+// The line a launcher waits for to time a cold start; the bare window benchmark prints the same.
+constexpr const char* kFirstFrameMarker = "idlemart: first frame presented";
+
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The process's CPU time over a number of frames once the game scene is up, reported on
+// standard output as one JSON line; then the game quits normally.
+class FrameMeasure {
+public:
+    explicit FrameMeasure(int frames) : _frames(frames) {}
+    bool active() const { return _frames > 0; }
+    // After each presented frame; true once the measured frames are done.
+    bool Presented(SDL_Renderer* renderer) {
+        if (_counted < 0) {
+            // Art and text caches fill in the first frames of the game scene.
+            if (!GameIsUp() || ++_warmup < kWarmupFrames) return false;
+            _counted = 0;
+            _cpuStart = ProcessCpuSeconds();
+            _wallStart = std::chrono::steady_clock::now();
+            return false;
+        }
+        if (++_counted < _frames) return false;
+        const double cpu = ProcessCpuSeconds() - _cpuStart;
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer, &info);
+        nlohmann::ordered_json line;
+        line["program"] = "idlemart";
+        line["renderer"] = info.name ? info.name : "?";
+        // The software renderer's vsync flag paces nothing (the window sleeps instead).
+        line["vsync"] = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
+                        (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+        line["frames"] = _frames;
+        int width = 0, height = 0;
+        SDL_GetRendererOutputSize(renderer, &width, &height);
+        line["output"] = std::to_string(width) + "x" + std::to_string(height);
+        line["cpu_ms_per_frame"] = cpu * 1000 / _frames;
+        line["wall_ms_per_frame"] = wall * 1000 / _frames;
+        std::printf("%s\n", line.dump().c_str());
+        std::fflush(stdout);
+        return true;
+    }
+
+private:
+    static constexpr int kWarmupFrames = 120;
+    int _frames;
+    int _warmup = 0;
+    int _counted = -1;
+    double _cpuStart = 0;
+    std::chrono::steady_clock::time_point _wallStart{};
+};
+
+bool IntroIsShown() {
+    using CUtility::Scene::CSceneManager;
+    return CSceneManager::isCreated() &&
+           dynamic_cast<const zuSceneIntro*>(CSceneManager::curScene()) != nullptr;
+}
+
 int RunWindow(const Options& options) {
     std::string error;
     engine::Engine::Initialize({.headless = false});
@@ -257,6 +325,8 @@ int RunWindow(const Options& options) {
     engine::AdsService::SetDefaultPresenter(ad);
     SceneCatalog::RegisterAll();
     engine::SceneManager::LoadScene(SceneCatalog::kFirstScene, engine::LoadSceneMode::Single);
+    bool markPending = options.markFirstFrame;
+    FrameMeasure measure(options.measureFrames);
     while (Running()) {
         if (!window->PollEvents()) break;
         // An advertisement under a minimised window waits: it plays on when restored.
@@ -265,6 +335,12 @@ int RunWindow(const Options& options) {
             continue;
         }
         window->Present();
+        if (markPending && IntroIsShown()) {
+            markPending = false;
+            std::printf("%s\n", kFirstFrameMarker);
+            std::fflush(stdout);
+        }
+        if (measure.active() && measure.Presented(window->renderer())) break;
         window->WaitForNextFrame();
     }
     TakeScreenshot(options);
@@ -318,6 +394,12 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", options.screenshot,
                    "At the end, save the last frame as a PNG picture (headless too)");
     cli.add_option("--set", options.assignments, "Set a setting, key=value (repeatable)");
+    cli.add_flag("--mark-first-frame", options.markFirstFrame,
+                 "Window: print a line on standard output once the first frame is shown");
+    cli.add_option("--measure-frames", options.measureFrames,
+                   "Window: once the game is up, print the CPU time per frame over this many "
+                   "frames as a JSON line, then quit")
+        ->check(CLI::PositiveNumber);
     CLI11_PARSE(cli, argc, argv);
     options.autoplay = autoplay->count() > 0;
     const bool simulate = options.simulateHours >= 0;
@@ -338,6 +420,10 @@ int main(int argc, char** argv) {
     }
     if ((options.autoplay || options.summary) && !options.headless) {
         std::fprintf(stderr, "idlemart: --autoplay and --summary need --headless\n");
+        return 2;
+    }
+    if ((options.markFirstFrame || options.measureFrames > 0) && options.headless) {
+        std::fprintf(stderr, "idlemart: --mark-first-frame and --measure-frames need a window\n");
         return 2;
     }
     // A peer that hangs up must fail the request, not end the game.
