@@ -13,6 +13,7 @@
 #include "core/economy/zuWorkerSaleLinks.h"
 #include "core/floor/zuCustomerQueue.h"
 #include "framework/runtime/Debug.h"
+#include "platform/app/Screen.h"
 #include "platform/object/FindObjects.h"
 #include "platform/render/Camera.h"
 #include "scenes/StartupFixture.h"
@@ -41,6 +42,44 @@ protected:
         return tree && tree->curNode() ? tree->curNode()->gameObject().name() : "";
     }
 };
+
+// A simulated notch of N pixels at the top: the HUD's top bar moves down by N, whole, so the
+// gold stays readable below it; the bottom bars and the shop's floor stay where they were.
+class GameSceneNotchTest : public GameSceneTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GameSceneNotchTest, TheHudStaysBelowTheNotch) {
+    const int notch = GetParam();
+    engine::Settings::Set("screen.notch", std::to_string(notch));
+    StartGame();
+    engine::Settings::Remove("screen.notch");
+    const float safeTop = 1920.0f - static_cast<float>(notch);
+    ASSERT_EQ(engine::Screen::safeArea().height, safeTop);
+
+    struct Expect {
+        const char* path;
+        float top, height;  // screen pixels, origin bottom left
+    };
+    const Expect expected[] = {
+        {"Canvas/pnGame/pnTop", safeTop, 200},
+        {"Canvas/pnGame/pnBottomBar", 160, 160},
+        {"Canvas/pnGame/pnBottom", 420, 260},
+        {"Canvas/pnGame/pnFloor/btnAct", 1720, 1300},
+    };
+    for (const Expect& e : expected) {
+        const auto rect = driver.ScreenRect(e.path);
+        ASSERT_TRUE(rect) << e.path;
+        EXPECT_FLOAT_EQ(rect->y + rect->height, e.top) << e.path << " with a notch of " << notch;
+        EXPECT_FLOAT_EQ(rect->height, e.height) << e.path;
+    }
+    const auto gold = driver.ScreenRect(kGoldLabel);
+    ASSERT_TRUE(gold);
+    EXPECT_LE(gold->y + gold->height, safeTop) << "the gold label reaches into the notch";
+    // The act control is still where the player taps.
+    const auto tap = driver.Click("Canvas/pnGame/pnFloor/btnAct");
+    EXPECT_TRUE(tap) << tap.detail;
+}
+
+INSTANTIATE_TEST_SUITE_P(Notches, GameSceneNotchTest, ::testing::Values(0, 120, 300));
 
 TEST_F(GameSceneTest, AtTheFirstStartTheDataHiresTheFirstWorkerAndTheShopSellsByItself) {
     StartGame();
@@ -104,6 +143,31 @@ TEST_F(GameSceneTest, EscapeOnTheGameScreenOpensTheExitConfirmation) {
     ASSERT_TRUE(driver.Click("Canvas/pnExitGame/pnWindow/btnCancel"));
     EXPECT_EQ(currentNode(), "pnGame");
     EXPECT_FALSE(engine::Application::quitRequested());
+}
+
+// The exit confirmation's window grows open from nothing to its full height over a quarter
+// second, never shrinking on the way, and opens the same way the next time.
+TEST_F(GameSceneTest, TheExitConfirmationGrowsOpenEachTimeItIsShown) {
+    StartGame();
+    constexpr const char* kWindow = "Canvas/pnExitGame/pnWindow";
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        driver.PressBack();
+        std::vector<float> heights;
+        for (int frame = 0; frame < 30; ++frame) {
+            driver.RunFrames(1);
+            const auto rect = driver.ScreenRect(kWindow);
+            ASSERT_TRUE(rect);
+            heights.push_back(rect->height);
+        }
+        EXPECT_LT(heights.front(), 520 * 0.75f) << "it did not start small";
+        EXPECT_FLOAT_EQ(heights.back(), 520);
+        EXPECT_TRUE(std::is_sorted(heights.begin(), heights.end()));
+        const auto bigger = std::adjacent_find(heights.begin(), heights.end(), std::less<>());
+        EXPECT_NE(bigger, heights.end()) << "it never grew";
+        ASSERT_TRUE(driver.Click("Canvas/pnExitGame/pnWindow/btnCancel"));
+        EXPECT_EQ(currentNode(), "pnGame");
+    }
 }
 
 TEST_F(GameSceneTest, TheDetailPanelOpensTheReviewPageAndTheOfficialPage) {
