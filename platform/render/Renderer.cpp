@@ -625,6 +625,15 @@ void Renderer::DrawText(ui::Text& text, const Rect& window, float ppu, Color col
                         std::round(window.y + (window.height - shownHeight) * vy),
                         static_cast<float>(image->width), static_cast<float>(shownHeight)};
     const SDL_Rect src{0, 0, image->width, shownHeight};
+    if (text.shadowColor.a > 0) {
+        // The same texture, darkened by modulation: a shadow costs no texture of its own.
+        Color shadow = text.shadowColor;
+        shadow.a *= color.a;
+        const SDL_FRect under{dst.x + std::round(text.shadowDistance.x * ppu),
+                              dst.y - std::round(text.shadowDistance.y * ppu), dst.w, dst.h};
+        Modulate(image->texture, shadow);
+        Copy(image->texture, src, under);
+    }
     Modulate(image->texture, color);
     Copy(image->texture, src, dst);
 }

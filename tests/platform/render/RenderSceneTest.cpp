@@ -360,3 +360,53 @@ TEST_F(RenderTest, ATurnedImageDrawsTurnedAboutItsPivot) {
         engine::DestroyImmediate(&engine::Camera::main()->gameObject());
     }
 }
+
+// A text's shadow is its own glyphs again, in the shadow's colour, the shadow's distance away
+// (6 units right and down here), under the text; without a shadow colour there is none.
+TEST_F(RenderTest, ATextShadowDrawsTheGlyphsAgainOffsetAndUnderneath) {
+    struct Drawn {
+        int shadowPixels = 0;
+        Ink text, shadow;  // white pixels, dark blue pixels
+    };
+    auto draw = [&](bool shadowed) {
+        MakeCamera({0.5f, 0.5f, 0.5f, 1});
+        ui::Canvas* canvas = MakeCanvas("Canvas");
+        ui::Text* label = MakeRect("Amount", &canvas->gameObject(), {100, 800, 900, 200})
+                              ->AddComponent<ui::Text>();
+        label->set_text("+1234만");
+        label->set_fontSize(120);
+        label->alignment = ui::TextAnchor::MiddleCenter;
+        if (shadowed) {
+            label->shadowColor = {0, 0, 0.5f, 1};
+            label->shadowDistance = {6, -6};
+        }
+        Draw();
+        Drawn d;
+        auto grow = [](Ink& ink, int x, int y) {
+            ink.x0 = std::min(ink.x0, x), ink.y0 = std::min(ink.y0, y);
+            ink.x1 = std::max(ink.x1, x), ink.y1 = std::max(ink.y1, y);
+        };
+        for (int y = 0; y < surface->h; ++y)
+            for (int x = 0; x < surface->w; ++x) {
+                const Rgba c = Pixel(x, y);
+                if (c == Rgba{255, 255, 255, 255}) grow(d.text, x, y);
+                if (c.r < 20 && c.g < 20 && c.b > 110 && c.b < 140) {
+                    ++d.shadowPixels;
+                    grow(d.shadow, x, y);
+                }
+            }
+        engine::DestroyImmediate(&canvas->gameObject());
+        engine::DestroyImmediate(&engine::Camera::main()->gameObject());
+        return d;
+    };
+    const Drawn plain = draw(false), shadowed = draw(true);
+    EXPECT_EQ(plain.shadowPixels, 0) << "a text without a shadow colour drew one";
+    ASSERT_FALSE(plain.text.empty());
+    ASSERT_GT(shadowed.shadowPixels, 300) << "no shadow";
+    // The text stays where it was, on top; the shadow's outer edges are 6 pixels further on
+    // its lower right (the output is the canvas's size).
+    EXPECT_EQ(shadowed.text.x0, plain.text.x0);
+    EXPECT_EQ(shadowed.text.y0, plain.text.y0);
+    EXPECT_NEAR(shadowed.shadow.x1 - plain.text.x1, 6, 1);
+    EXPECT_NEAR(shadowed.shadow.y1 - plain.text.y1, 6, 1);
+}
