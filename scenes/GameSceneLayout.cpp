@@ -61,9 +61,27 @@ GameObject* objectAt(GameObject* root, std::string_view path) {
     return at;
 }
 
+// Where decoration `column` of item `row` stands on the floor: in the aisles between the
+// workers' lines (each line runs down from its worker), one row per item above the floor's
+// hint, so no decoration stands in a line of customers. With one worker there are no aisles:
+// the floor's sides.
+engine::Vector2 decorationPlace(int row, int column, int workerCount) {
+    const float y = 110.0f + 90.0f * static_cast<float>(row);
+    const int aisles = workerCount - 1;
+    if (aisles < 1) {
+        const float x = column % 2 == 0
+                            ? 20.0f + 80.0f * static_cast<float>(column / 2)
+                            : kit::kCanvasWidth - 90.0f - 80.0f * static_cast<float>(column / 2);
+        return {x, y};
+    }
+    const int aisle = 1 + (row + column) % aisles;
+    const float between = kit::kCanvasWidth / static_cast<float>(workerCount);
+    return {between * static_cast<float>(aisle) - kDecorationSize.x / 2, y};
+}
+
 // Every mart item's decoration objects on the floor, hidden until the mart's load reveals them
 // for the levels bought.
-void buildDecorations(zuMart& mart, GameObject* floor) {
+void buildDecorations(zuMart& mart, GameObject* floor, int workerCount) {
     int row = 0;
     for (zuMartStatusItem& item : mart.status()._items) {
         GameObject* root = objectAt(floor, item.activateRootName);
@@ -73,16 +91,12 @@ void buildDecorations(zuMart& mart, GameObject* floor) {
         int column = 0;
         for (const std::string& name : item.pnObjectNames) {
             GameObject* object = objectAt(floor, name);
-            // Along the floor's sides, one row per item.
-            const float x = column % 2 == 0 ? 20.0f + 80.0f * static_cast<float>(column / 2)
-                                            : kit::kCanvasWidth - 90.0f -
-                                                  80.0f * static_cast<float>(column / 2);
             object->rectTransform()->setAnchorMin({0, 0});
             object->rectTransform()->setAnchorMax({0, 0});
             object->rectTransform()->setPivot({0, 0});
             object->rectTransform()->setSizeDelta(kDecorationSize);
             object->rectTransform()->setAnchoredPosition(
-                {x, 40.0f + 90.0f * static_cast<float>(row)});
+                decorationPlace(row, column, workerCount));
             auto* image = object->AddComponent<engine::ui::Image>();
             image->set_color(kDecorationColor);  // stays when the picture is missing
             zuArt::ShowOn(*image, zuArt::DecorationPath(name), kDecorationSize);
@@ -172,7 +186,7 @@ Game BuildGame(const zuGameData& data, const GameOptions& options) {
         g._uiRoot = screen.tree;
     });
     zuMart& mart = *scene.game->currentMart();
-    buildDecorations(mart, objectAt(screen.floor, "Deco"));
+    buildDecorations(mart, objectAt(screen.floor, "Deco"), static_cast<int>(data.workers.size()));
     const zuShopFloor::Floor floor =
         zuShopFloor::Build(data, screen.workerSlots, screen.queueSlots, screen.customers, &mart);
     scene.workers = floor.workers;

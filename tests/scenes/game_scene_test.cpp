@@ -16,6 +16,7 @@
 #include "platform/app/Screen.h"
 #include "platform/object/FindObjects.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Image.h"
 #include "scenes/StartupFixture.h"
 #include "support/EngineTest.h"
 #include "ui/tree/CTreeUIRoot.h"
@@ -143,6 +144,42 @@ TEST_F(GameSceneTest, EscapeOnTheGameScreenOpensTheExitConfirmation) {
     ASSERT_TRUE(driver.Click("Canvas/pnExitGame/pnWindow/btnCancel"));
     EXPECT_EQ(currentNode(), "pnGame");
     EXPECT_FALSE(engine::Application::quitRequested());
+}
+
+// The mart's decorations stand in the aisles between the workers' lines of customers: none
+// overlaps a line (a customer's width around its worker) or another decoration.
+TEST_F(GameSceneTest, DecorationsStandClearOfTheCustomersLines) {
+    StartGame();
+    const std::size_t workers = zuGameData::Current().workers.size();
+    ASSERT_GT(workers, 1u);
+    std::vector<engine::Rect> lines;
+    for (std::size_t i = 0; i < workers; ++i) {
+        const auto slot = driver.ScreenRect("Canvas/pnGame/pnFloor/Queue" + std::to_string(i));
+        ASSERT_TRUE(slot);
+        const float centre = slot->x + slot->width / 2;
+        lines.push_back({centre - 45, 0, 90, slot->y + slot->height});  // 90: a customer
+    }
+    engine::GameObject* canvas = engine::GameObject::Find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    engine::GameObject* deco = canvas->FindChild("pnGame/pnFloor/Deco");
+    ASSERT_NE(deco, nullptr);
+    std::vector<engine::ui::Image*> images;
+    deco->GetComponentsInChildren<engine::ui::Image>(images, true);
+    std::vector<engine::Rect> placed;
+    auto overlaps = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+               b.y < a.y + a.height;
+    };
+    for (engine::ui::Image* image : images) {
+        const engine::Rect r = image->rectTransform().worldRect();
+        const std::string name = image->gameObject().path();
+        for (const engine::Rect& line : lines)
+            EXPECT_FALSE(overlaps(r, line)) << name << " stands in a line";
+        for (const engine::Rect& other : placed)
+            EXPECT_FALSE(overlaps(r, other)) << name << " overlaps another";
+        placed.push_back(r);
+    }
+    EXPECT_GE(placed.size(), 10u);
 }
 
 // The exit confirmation's window grows open from nothing to its full height over a quarter
