@@ -10,16 +10,17 @@
 
 namespace {
 
-// A text shown at a worker by the canvas's side would spill over its edge (a critical one is
-// scaled up 2.2 times): its centre moves in just far enough for the whole text, at the size
-// its animation ends at, to stay inside its layer. A text wider than the layer is centred.
+// A text shown at a worker by the canvas's side would spill over its edge (a critical one
+// pops to 2.2 times its size, and further while its elastic ease overshoots): its centre moves
+// in just far enough for the whole text, at the largest size its animation shows, to stay
+// inside its layer. A text wider than the layer is centred.
 void KeepInside(engine::RectTransform& rect, const engine::GameObject& layer,
                 const zuUiTextDisplay& display, AnimationType animationType) {
     const engine::RectTransform* layerRect = layer.rectTransform();
     const engine::ui::Text* label = display._lbValue.get();
     // A layer without a size has no edges to keep to.
     if (!layerRect || !label || layerRect->rect().width <= 0) return;
-    const float scale = animationType == AnimationType::Scale ? zuUiTextDisplay::kScaleTo : 1;
+    const float scale = zuUiTextDisplay::LargestScale(animationType);
     float width = label->preferredWidth();
     if (const engine::ui::Image* burst = display._imgBurst.get();
         burst && animationType == AnimationType::Scale)

@@ -73,8 +73,8 @@ TEST_F(FloatingTextTest, ATextIsPlacedAtTheWorldPointInTheLayerOfItsOrder) {
 }
 
 // At a worker by the canvas's side the text moves in just far enough to stay whole inside
-// the canvas, at the size its animation ends at (a critical one pops to 2.2 times); away from
-// the sides it stays on its point.
+// the canvas, at the largest size its animation shows (a critical one pops past 2.2 times);
+// away from the sides it stays on its point.
 TEST_F(FloatingTextTest, ATextByTheCanvasSideStaysInsideIt) {
     const struct {
         float x;
@@ -90,7 +90,7 @@ TEST_F(FloatingTextTest, ATextByTheCanvasSideStaysInsideIt) {
                                         << static_cast<int>(c.animation));
         zuUiTextDisplay* text = display->DisplayText("+1,234,567만", 1, {c.x, 700, 0}, c.animation);
         ASSERT_NE(text, nullptr);
-        const float scale = c.animation == AnimationType::Scale ? zuUiTextDisplay::kScaleTo : 1;
+        const float scale = zuUiTextDisplay::LargestScale(c.animation);
         const float half = text->_lbValue->preferredWidth() * scale / 2;
         const Vector2 at = text->rectTransform()->anchoredPosition();
         const float centre = 540 + at.x;  // anchored at the layer's middle
@@ -104,6 +104,23 @@ TEST_F(FloatingTextTest, ATextByTheCanvasSideStaysInsideIt) {
             EXPECT_FLOAT_EQ(centre, c.x);
         engine::Pools::Despawn(&text->gameObject());
     }
+}
+
+// The popping text's largest shown scale is what the sideways placement plans for: it passes
+// 2.2 (the elastic overshoot) and the frames never show more.
+TEST_F(FloatingTextTest, APoppingTextNeverShowsMoreThanItsLargestScale) {
+    const float largest = zuUiTextDisplay::LargestScale(AnimationType::Scale);
+    EXPECT_GT(largest, zuUiTextDisplay::kScaleTo);
+    EXPECT_EQ(zuUiTextDisplay::LargestScale(AnimationType::Riseup), 1);
+    zuUiTextDisplay* text = display->DisplayText("+9", 1, {300, 700, 0}, AnimationType::Scale);
+    ASSERT_NE(text, nullptr);
+    float seen = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        driver.RunFrames(1);
+        seen = std::max(seen, text->transform().localScale().x);
+    }
+    EXPECT_LE(seen, largest + 1e-3f);
+    EXPECT_GT(seen, zuUiTextDisplay::kScaleTo) << "the pop did not overshoot";
 }
 
 TEST_F(FloatingTextTest, ARisingTextClimbsInWholeUnitsAndGoesBackToThePoolWhenFaded) {
