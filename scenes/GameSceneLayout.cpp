@@ -1,6 +1,7 @@
 // The game scene's objects: the game screen, the shop floor on it (zuShopFloor: workers,
 // queues, customer manager), the mart's decorations, the game controller and the cameras,
 // wired to each other.
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,13 @@
 #include "platform/ui/Image.h"
 #include "scenes/SceneLayouts.h"
 #include "scenes/zuSceneGame.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/layout/LayoutElement.h"
+#include "ui/layout/AnimatedContentSizeFitter.h"
+#include "ui/layout/SafeArea.h"
 #include "ui/panels/zuUiDetailPanel.h"
+#include "ui/panels/zuUiExitGame.h"
+#include "ui/panels/zuUiGame.h"
 #include "ui/panels/zuUiLayoutKit.h"
 #include "ui/tree/CTreeUIRoot.h"
 
@@ -54,9 +61,27 @@ GameObject* objectAt(GameObject* root, std::string_view path) {
     return at;
 }
 
+// Where decoration `column` of item `row` stands on the floor: in the aisles between the
+// workers' lines (each line runs down from its worker), one row per item above the floor's
+// hint, so no decoration stands in a line of customers. With one worker there are no aisles:
+// the floor's sides.
+engine::Vector2 decorationPlace(int row, int column, int workerCount) {
+    const float y = 110.0f + 90.0f * static_cast<float>(row);
+    const int aisles = workerCount - 1;
+    if (aisles < 1) {
+        const float x = column % 2 == 0
+                            ? 20.0f + 80.0f * static_cast<float>(column / 2)
+                            : kit::kCanvasWidth - 90.0f - 80.0f * static_cast<float>(column / 2);
+        return {x, y};
+    }
+    const int aisle = 1 + (row + column) % aisles;
+    const float between = kit::kCanvasWidth / static_cast<float>(workerCount);
+    return {between * static_cast<float>(aisle) - kDecorationSize.x / 2, y};
+}
+
 // Every mart item's decoration objects on the floor, hidden until the mart's load reveals them
 // for the levels bought.
-void buildDecorations(zuMart& mart, GameObject* floor) {
+void buildDecorations(zuMart& mart, GameObject* floor, int workerCount) {
     int row = 0;
     for (zuMartStatusItem& item : mart.status()._items) {
         GameObject* root = objectAt(floor, item.activateRootName);
@@ -66,16 +91,12 @@ void buildDecorations(zuMart& mart, GameObject* floor) {
         int column = 0;
         for (const std::string& name : item.pnObjectNames) {
             GameObject* object = objectAt(floor, name);
-            // Along the floor's sides, one row per item.
-            const float x = column % 2 == 0 ? 20.0f + 80.0f * static_cast<float>(column / 2)
-                                            : kit::kCanvasWidth - 90.0f -
-                                                  80.0f * static_cast<float>(column / 2);
             object->rectTransform()->setAnchorMin({0, 0});
             object->rectTransform()->setAnchorMax({0, 0});
             object->rectTransform()->setPivot({0, 0});
             object->rectTransform()->setSizeDelta(kDecorationSize);
             object->rectTransform()->setAnchoredPosition(
-                {x, 40.0f + 90.0f * static_cast<float>(row)});
+                decorationPlace(row, column, workerCount));
             auto* image = object->AddComponent<engine::ui::Image>();
             image->set_color(kDecorationColor);  // stays when the picture is missing
             zuArt::ShowOn(*image, zuArt::DecorationPath(name), kDecorationSize);
@@ -94,7 +115,39 @@ engine::Camera* buildCamera(std::string name, bool main) {
     auto* camera = object->AddComponent<engine::Camera>();
     camera->orthographic = true;
     camera->orthographicSize = kCameraSize;
+    // Its viewport is the safe area once the scene's controller pushes it (placeAtSafeArea).
+    object->AddComponent<CUtility::Layout::CameraPropertyOverrider>();
     return camera;
+}
+
+// The game screen stays clear of a notch: the safe-area fitter pulls its root panel (the HUD's
+// bars, the floor and its picture) inside the safe area when it is first shown, so the top
+// bar moves down below the notch and the panels keep their paths. The cameras' viewports take
+// the safe area from a controller that pushes it at creation.
+void placeAtSafeArea(zuGameScreenLayout::Screen& screen, engine::Camera* camera) {
+    using namespace CUtility::Layout;
+    screen.game->gameObject().AddComponent<SafeAreaFitter>();
+    camera->gameObject().AddConfigured<SafeAreaController>([](SafeAreaController& c) {
+        c.ControlType = SafeAreaController::SafeAreaMethodType::CameraBased;
+    });
+}
+
+// A pop-up's window opens by growing from its bottom edge to its full height, its content
+// revealed as it grows (a control still hidden takes no tap).
+constexpr float kOpenSeconds = 0.25f;
+void growWhenShown(GameObject* popup) {
+    GameObject* window = popup ? popup->FindChild("pnWindow") : nullptr;
+    if (!window) return;
+    const engine::Vector2 size = window->rectTransform()->sizeDelta();
+    window->AddComponent<engine::ui::LayoutElement>()->preferredHeightValue = size.y;
+    window->AddComponent<engine::ui::RectMask2D>();
+    window->AddConfigured<CUtility::Layout::AnimatedContentSizeFitter>(
+        [&](CUtility::Layout::AnimatedContentSizeFitter& f) {
+            f.verticalFit = engine::ui::ContentSizeFitter::FitMode::PreferredSize;
+            f._easeType = CUtility::Layout::Easing::EaseType::OutCubic;
+            f._duration = kOpenSeconds;
+            f._primarySize = {size.x, 0};
+        });
 }
 
 // The official page and review controls, in the detail panel.
@@ -127,12 +180,13 @@ Game BuildGame(const zuGameData& data, const GameOptions& options) {
 
     scene.screen = zuGameScreenLayout::Build(data);
     zuGameScreenLayout::Screen& screen = scene.screen;
+    placeAtSafeArea(screen, scene.gameCamera);
     scene.game = GameObject::Create("Game")->AddConfigured<zuGame>([&](zuGame& g) {
         g.Configure(data);
         g._uiRoot = screen.tree;
     });
     zuMart& mart = *scene.game->currentMart();
-    buildDecorations(mart, objectAt(screen.floor, "Deco"));
+    buildDecorations(mart, objectAt(screen.floor, "Deco"), static_cast<int>(data.workers.size()));
     const zuShopFloor::Floor floor =
         zuShopFloor::Build(data, screen.workerSlots, screen.queueSlots, screen.customers, &mart);
     scene.workers = floor.workers;
@@ -140,6 +194,10 @@ Game BuildGame(const zuGameData& data, const GameOptions& options) {
 
     buildLinks(*scene.controller,
                screen.detail ? screen.detail->gameObject().FindChild("pnWindow") : nullptr);
+    // The idle earnings dialog opens with the scene, before anyone looks: it shows at once.
+    for (engine::Component* popup :
+         std::initializer_list<engine::Component*>{screen.exitGame, screen.detail})
+        if (popup) growWhenShown(&popup->gameObject());
     if (options.autoplay)
         scene.autoplay =
             GameObject::Create("Autoplay")->AddConfigured<zuAutoplay>([&](zuAutoplay& a) {

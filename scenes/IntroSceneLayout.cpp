@@ -10,6 +10,7 @@
 #include "platform/ui/Slider.h"
 #include "scenes/SceneLayouts.h"
 #include "scenes/zuSceneIntro.h"
+#include "ui/layout/SafeArea.h"
 #include "ui/panels/zuUiLayoutKit.h"
 #include "ui/panels/zuUiVersionCut.h"
 
@@ -51,9 +52,20 @@ Intro BuildIntro() {
     GameObject* loading = kit::Fill("pnLoading", canvasObject);
     kit::Image("imgBackground", loading, {0, 0, kit::kCanvasWidth, kit::kCanvasHeight},
                kBackgroundColor);
-    kit::Label("lbLoading", loading, {140, 360, 800, 80}, "{intro_loading}", 40);
-    scene.loadingBar = buildLoadingBar(loading);
+    // The texts and the bar on a sub-canvas held to the safe area; the backdrop fills the
+    // screen.
+    GameObject* safe = kit::Fill("pnSafeArea", loading);
+    safe->AddComponent<engine::ui::Canvas>();
+    safe->AddComponent<CUtility::Layout::CanvasPropertyOverrider>();
+    kit::Label("lbLoading", safe, {140, 360, 800, 80}, "{intro_loading}", 40);
+    scene.loadingBar = buildLoadingBar(safe);
     scene.versionCut = zuGameScreenLayout::BuildVersionCut(canvasObject);
+    // Pushes the safe area to the sub-canvas now and whenever the canvas is shown again.
+    canvasObject->AddConfigured<CUtility::Layout::SafeAreaController>(
+        [](CUtility::Layout::SafeAreaController& c) {
+            c.UpdateTimming = CUtility::Layout::SafeAreaController::OnCreate |
+                              CUtility::Layout::SafeAreaController::OnActivate;
+        });
 
     scene.controller =
         GameObject::Create("SceneRoot")->AddConfigured<zuSceneIntro>([&](zuSceneIntro& c) {

@@ -2,15 +2,21 @@
 // What each scene holds, built in code when the scene loads (the scene editor's work).
 //
 // Intro:  SceneRoot (zuSceneIntro)
-//         Canvas: pnLoading with the loading bar sdLoading, pnVersionCut (zuUiVersionCut,
-//                 hidden; its btnUpdate opens the store page)
-// Game:   SceneRoot (zuSceneGame), UICamera, GameCamera (tagged MainCamera)
+//         Canvas (SafeAreaController): pnLoading with its backdrop and pnSafeArea (a
+//                 sub-canvas held to the safe area) with the loading bar sdLoading;
+//                 pnVersionCut (zuUiVersionCut, hidden; its btnUpdate opens the store page)
+// Game:   SceneRoot (zuSceneGame), UICamera, GameCamera (tagged MainCamera; viewports held
+//         to the safe area by CameraPropertyOverrider)
 //         Game (zuGame, over the game screen's panel tree)
 //         the game screen of zuGameScreenLayout, and on its floor the shop floor of
 //         zuShopFloor (a zuWorker per worker of the data with its zuCustomerQueue, the
 //         customer manager) and the mart items' decoration objects (Deco/...)
 //         Autoplay (zuAutoplay) when the run asks for it
 //         Official page and review buttons in the detail panel
+//         SafeAreaFitter on pnGame (the HUD's bars, the floor); a camera-based
+//         SafeAreaController on GameCamera
+//         the pop-ups' windows of pnExitGame and pnDetail grow open through an
+//         AnimatedContentSizeFitter
 
 #include <functional>
 #include <vector>

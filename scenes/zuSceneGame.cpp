@@ -1,13 +1,18 @@
 #include "scenes/zuSceneGame.h"
 
 #include "core/economy/zuGame.h"
+#include "framework/runtime/CFpsDisplay.h"
 #include "framework/runtime/Debug.h"
 #include "framework/web/CWebWrapper.h"
 #include "platform/app/Application.h"
 #include "platform/reactive/EveryValueChanged.h"
 #include "platform/services/StoreReview.h"
+#include "ui/presentation/StickDebugView.h"
 
 engine::Routine zuSceneGame::init() {
+    // Debug views asked for by settings (debug.fps, debug.stick); nothing otherwise.
+    CUtility::CFpsDisplay::ShowIfEnabled();
+    CUtility::Presentation::StickDebugView::BuildIfEnabled();
     engine::Camera* game = _gameCamera.get();
     if (!game) co_return;
     _cameraWatch = engine::ObserveEveryValueChanged(

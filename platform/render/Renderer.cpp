@@ -48,6 +48,14 @@ SDL_FRect ToSdl(const Rect& r) {
     return {r.x, r.y, r.width, r.height};
 }
 
+// A sprite's rectangle in its texture's rows, which count from the top (the sprite's from the
+// bottom).
+SDL_Rect TextureRect(const Sprite& sprite) {
+    const Rect r = sprite.rect();
+    return {static_cast<int>(r.x), static_cast<int>(sprite.texture()->height() - r.y - r.height),
+            static_cast<int>(r.width), static_cast<int>(r.height)};
+}
+
 void Modulate(SDL_Texture* texture, Color c) {
     SDL_SetTextureColorMod(texture, Byte(c.r), Byte(c.g), Byte(c.b));
     SDL_SetTextureAlphaMod(texture, Byte(c.a));
@@ -67,6 +75,10 @@ Renderer::Renderer(SDL_Renderer* renderer)
 }
 
 Renderer::~Renderer() = default;
+
+void Renderer::TextureDeleter::operator()(SDL_Texture* t) const {
+    SDL_DestroyTexture(t);
+}
 
 std::uint64_t Renderer::texturesCreated() const {
     return _texts->texturesCreated() + _images->texturesCreated();
@@ -361,8 +373,60 @@ void Renderer::DrawGraphic(ui::Graphic& graphic, const View& view) {
         const float ppu = view.scale * _box.scale * std::abs(rt.lossyScale().x);
         DrawText(*text, window, ppu, color);
     } else if (auto* image = dynamic_cast<ui::Image*>(&graphic)) {
-        DrawImage(*image, window, color);
+        if (!DrawTurnedImage(*image, view, color)) DrawImage(*image, window, color);
     }
+}
+
+bool Renderer::DrawTurnedImage(ui::Image& image, const View& view, Color color) {
+    const auto corners = image.rectTransform().GetWorldCorners();
+    auto toWindow = [&](const Vector3& p) {
+        return _box.ToWindow(Vector2{p.x, p.y} * view.scale + view.offset);
+    };
+    const Vector2 bottomLeft = toWindow(corners[0]);
+    const Vector2 up = toWindow(corners[1]) - bottomLeft;
+    const Vector2 right = toWindow(corners[3]) - bottomLeft;
+    const float height = std::hypot(up.x, up.y), width = std::hypot(right.x, right.y);
+    if (width <= 0 || height <= 0) return false;
+    // Upright: the up edge points straight up (window rows grow downwards) and the right edge
+    // right; a half turn has no slant either, so the directions count too.
+    constexpr float kStraight = 1e-4f;
+    if (std::abs(up.x) <= kStraight * height && std::abs(right.y) <= kStraight * width &&
+        up.y < 0 && right.x > 0)
+        return false;
+
+    const Sprite* sprite = image.sprite().get();
+    SDL_Texture* texture = sprite ? _images->Get(sprite->texture()) : nullptr;
+    SDL_Rect src{0, 0, 1, 1};
+    if (texture) {
+        src = TextureRect(*sprite);
+    } else {
+        texture = WhiteTexture();  // a plain colour turns as a tinted white pixel
+        if (!texture) return false;
+    }
+    Modulate(texture, color);
+    // Turned about the rectangle's centre, which is where the turn about the pivot put it.
+    const Vector2 centre = bottomLeft + (up + right) * 0.5f;
+    const SDL_FRect dst{centre.x - width / 2, centre.y - height / 2, width, height};
+    // SDL turns clockwise on the screen; the angle takes the unturned up (0, -1) onto up.
+    const double degrees = std::atan2(up.x, -up.y) * 180.0 / 3.14159265358979323846;
+    // Right and up crossed the other way round: the control is mirrored.
+    const bool mirrored = right.x * up.y - right.y * up.x > 0;
+    SDL_RenderCopyExF(_renderer, texture, &src, &dst, degrees, nullptr,
+                      mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    return true;
+}
+
+SDL_Texture* Renderer::WhiteTexture() {
+    if (!_white) {
+        SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32,
+                                           SDL_TEXTUREACCESS_STATIC, 1, 1);
+        if (!t) return nullptr;
+        const Uint32 white = 0xffffffffu;
+        SDL_UpdateTexture(t, nullptr, &white, 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        _white.reset(t);
+    }
+    return _white.get();
 }
 
 void Renderer::DrawImage(ui::Image& image, const Rect& window, Color color) {
@@ -372,9 +436,7 @@ void Renderer::DrawImage(ui::Image& image, const Rect& window, Color color) {
     SDL_Rect src{0, 0, 0, 0};
     if (texture) {
         const Rect r = sprite->rect();
-        src = {static_cast<int>(r.x),
-               static_cast<int>(sprite->texture()->height() - r.y - r.height),
-               static_cast<int>(r.width), static_cast<int>(r.height)};
+        src = TextureRect(*sprite);
         if (image.preserveAspect && r.width > 0 && r.height > 0 &&
             image.type != ui::Image::Type::Sliced) {
             const float aspect = r.width / r.height;
@@ -563,6 +625,15 @@ void Renderer::DrawText(ui::Text& text, const Rect& window, float ppu, Color col
                         std::round(window.y + (window.height - shownHeight) * vy),
                         static_cast<float>(image->width), static_cast<float>(shownHeight)};
     const SDL_Rect src{0, 0, image->width, shownHeight};
+    if (text.shadowColor.a > 0) {
+        // The same texture, darkened by modulation: a shadow costs no texture of its own.
+        Color shadow = text.shadowColor;
+        shadow.a *= color.a;
+        const SDL_FRect under{dst.x + std::round(text.shadowDistance.x * ppu),
+                              dst.y - std::round(text.shadowDistance.y * ppu), dst.w, dst.h};
+        Modulate(image->texture, shadow);
+        Copy(image->texture, src, under);
+    }
     Modulate(image->texture, color);
     Copy(image->texture, src, dst);
 }

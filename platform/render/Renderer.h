@@ -8,7 +8,8 @@
 //   3. overlay canvases by sorting order, on top.
 // Inside a canvas, controls draw in hierarchy order: images (sprite, slicing, fill), texts
 // (rasterised at the size they are shown, through the text cache), tinted by the state of
-// the control they belong to, faded by canvas groups and clipped by masks. A nested canvas
+// the control they belong to, faded by canvas groups and clipped by masks. An image whose
+// transform turns it in the screen plane draws turned about its pivot. A nested canvas
 // that overrides sorting draws in its own place. The control with keyboard focus gets an
 // outline when the keyboard moved it there.
 //
@@ -97,6 +98,10 @@ private:
     void DrawTree(GameObject& object, const ui::Canvas& canvas, const View& view);
     void DrawGraphic(ui::Graphic& graphic, const View& view);
     void DrawImage(ui::Image& image, const Rect& windowRect, Color color);
+    // An image whose transform turns it in the screen plane, drawn turned (its whole sprite;
+    // slicing and fills apply to upright images). False when it is upright.
+    bool DrawTurnedImage(ui::Image& image, const View& view, Color color);
+    SDL_Texture* WhiteTexture();
     void DrawRadial(SDL_Texture* texture, const SDL_Rect& src, const Rect& dst, Color color,
                     Vector2 centre, float start, float direction, float sweep);
     void DrawText(ui::Text& text, const Rect& windowRect, float pixelsPerUnit, Color color);
@@ -112,6 +117,10 @@ private:
     SDL_Renderer* _renderer;
     std::unique_ptr<TextCache> _texts;
     std::unique_ptr<TextureStore> _images;
+    struct TextureDeleter {
+        void operator()(SDL_Texture* t) const;
+    };
+    std::unique_ptr<SDL_Texture, TextureDeleter> _white;
     Letterbox _box;
     Rect _canvasRect;
     Rect _clip{-1, -1, -1, -1};

@@ -1,6 +1,7 @@
 #include "platform/render/Window.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 
@@ -8,6 +9,8 @@
 #include "platform/log/Log.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/Renderer.h"
+#include "platform/resources/Resources.h"
+#include "platform/resources/Texture.h"
 
 namespace engine {
 
@@ -41,6 +44,24 @@ void FirstSize(const WindowConfig& config, int& width, int& height) {
     height = std::max(height, 160);
 }
 
+// The icon picture from the first assets folder holding it; a missing one leaves SDL's.
+bool SetIcon(SDL_Window* window, std::string_view path) {
+    if (path.empty() || !Resources::IsSafePath(path)) return false;
+    for (const std::filesystem::path& root : Resources::searchRoots()) {
+        const std::filesystem::path file = Resources::FindFile(root, path, typeid(Texture));
+        if (file.empty()) continue;
+        SDL_Surface* picture = IMG_Load(file.c_str());
+        if (!picture) {
+            Log::Warning("Window: icon " + file.string() + " does not load: " + IMG_GetError());
+            return false;
+        }
+        SDL_SetWindowIcon(window, picture);  // SDL keeps its own copy
+        SDL_FreeSurface(picture);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* error) {
@@ -68,6 +89,7 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* er
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
+    window->_hasIcon = SetIcon(window->_window.get(), config.icon);
     // Art and text scaled by the renderer are filtered, never nearest-neighbour; the hint
     // counts for textures made after it.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");

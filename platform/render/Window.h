@@ -21,12 +21,16 @@ struct WindowConfig {
     int width = 0;
     int height = 0;
     bool vsync = true;
+    // The window's icon: a picture's resource path (found as the resources find files).
+    std::string icon = "icon";
 };
 
 class Window {
 public:
     // nullptr with the reason in *error when there is no display or no renderer.
     static std::unique_ptr<Window> Open(const WindowConfig& config, std::string* error);
+    // Whether the icon picture was found and set when the window opened.
+    bool hasIcon() const { return _hasIcon; }
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -61,6 +65,7 @@ private:
     WindowInput _input;
     FramePacer _pacer;
     bool _rendererVsync = false;
+    bool _hasIcon = false;
     int _refreshRate = 0;
     bool _open = true;
     bool _minimised = false;

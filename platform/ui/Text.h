@@ -51,6 +51,10 @@ public:
     bool richText = true;
     HorizontalWrap horizontalOverflow = HorizontalWrap::Wrap;
     VerticalWrap verticalOverflow = VerticalWrap::Truncate;
+    // A drop shadow: the same glyphs in this colour (none while transparent), drawn under the
+    // text this far away in layout units (x right, y up), so light text reads on light art.
+    Color shadowColor{0, 0, 0, 0};
+    Vector2 shadowDistance{3, -3};
 
     // The text without inline tags when richText.
     std::string plainText() const;

@@ -13,8 +13,10 @@
 #include "core/economy/zuWorkerSaleLinks.h"
 #include "core/floor/zuCustomerQueue.h"
 #include "framework/runtime/Debug.h"
+#include "platform/app/Screen.h"
 #include "platform/object/FindObjects.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Image.h"
 #include "scenes/StartupFixture.h"
 #include "support/EngineTest.h"
 #include "ui/tree/CTreeUIRoot.h"
@@ -41,6 +43,44 @@ protected:
         return tree && tree->curNode() ? tree->curNode()->gameObject().name() : "";
     }
 };
+
+// A simulated notch of N pixels at the top: the HUD's top bar moves down by N, whole, so the
+// gold stays readable below it; the bottom bars and the shop's floor stay where they were.
+class GameSceneNotchTest : public GameSceneTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GameSceneNotchTest, TheHudStaysBelowTheNotch) {
+    const int notch = GetParam();
+    engine::Settings::Set("screen.notch", std::to_string(notch));
+    StartGame();
+    engine::Settings::Remove("screen.notch");
+    const float safeTop = 1920.0f - static_cast<float>(notch);
+    ASSERT_EQ(engine::Screen::safeArea().height, safeTop);
+
+    struct Expect {
+        const char* path;
+        float top, height;  // screen pixels, origin bottom left
+    };
+    const Expect expected[] = {
+        {"Canvas/pnGame/pnTop", safeTop, 200},
+        {"Canvas/pnGame/pnBottomBar", 160, 160},
+        {"Canvas/pnGame/pnBottom", 420, 260},
+        {"Canvas/pnGame/pnFloor/btnAct", 1720, 1300},
+    };
+    for (const Expect& e : expected) {
+        const auto rect = driver.ScreenRect(e.path);
+        ASSERT_TRUE(rect) << e.path;
+        EXPECT_FLOAT_EQ(rect->y + rect->height, e.top) << e.path << " with a notch of " << notch;
+        EXPECT_FLOAT_EQ(rect->height, e.height) << e.path;
+    }
+    const auto gold = driver.ScreenRect(kGoldLabel);
+    ASSERT_TRUE(gold);
+    EXPECT_LE(gold->y + gold->height, safeTop) << "the gold label reaches into the notch";
+    // The act control is still where the player taps.
+    const auto tap = driver.Click("Canvas/pnGame/pnFloor/btnAct");
+    EXPECT_TRUE(tap) << tap.detail;
+}
+
+INSTANTIATE_TEST_SUITE_P(Notches, GameSceneNotchTest, ::testing::Values(0, 120, 300));
 
 TEST_F(GameSceneTest, AtTheFirstStartTheDataHiresTheFirstWorkerAndTheShopSellsByItself) {
     StartGame();
@@ -104,6 +144,67 @@ TEST_F(GameSceneTest, EscapeOnTheGameScreenOpensTheExitConfirmation) {
     ASSERT_TRUE(driver.Click("Canvas/pnExitGame/pnWindow/btnCancel"));
     EXPECT_EQ(currentNode(), "pnGame");
     EXPECT_FALSE(engine::Application::quitRequested());
+}
+
+// The mart's decorations stand in the aisles between the workers' lines of customers: none
+// overlaps a line (a customer's width around its worker) or another decoration.
+TEST_F(GameSceneTest, DecorationsStandClearOfTheCustomersLines) {
+    StartGame();
+    const std::size_t workers = zuGameData::Current().workers.size();
+    ASSERT_GT(workers, 1u);
+    std::vector<engine::Rect> lines;
+    for (std::size_t i = 0; i < workers; ++i) {
+        const auto slot = driver.ScreenRect("Canvas/pnGame/pnFloor/Queue" + std::to_string(i));
+        ASSERT_TRUE(slot);
+        const float centre = slot->x + slot->width / 2;
+        lines.push_back({centre - 45, 0, 90, slot->y + slot->height});  // 90: a customer
+    }
+    engine::GameObject* canvas = engine::GameObject::Find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    engine::GameObject* deco = canvas->FindChild("pnGame/pnFloor/Deco");
+    ASSERT_NE(deco, nullptr);
+    std::vector<engine::ui::Image*> images;
+    deco->GetComponentsInChildren<engine::ui::Image>(images, true);
+    std::vector<engine::Rect> placed;
+    auto overlaps = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+               b.y < a.y + a.height;
+    };
+    for (engine::ui::Image* image : images) {
+        const engine::Rect r = image->rectTransform().worldRect();
+        const std::string name = image->gameObject().path();
+        for (const engine::Rect& line : lines)
+            EXPECT_FALSE(overlaps(r, line)) << name << " stands in a line";
+        for (const engine::Rect& other : placed)
+            EXPECT_FALSE(overlaps(r, other)) << name << " overlaps another";
+        placed.push_back(r);
+    }
+    EXPECT_GE(placed.size(), 10u);
+}
+
+// The exit confirmation's window grows open from nothing to its full height over a quarter
+// second, never shrinking on the way, and opens the same way the next time.
+TEST_F(GameSceneTest, TheExitConfirmationGrowsOpenEachTimeItIsShown) {
+    StartGame();
+    constexpr const char* kWindow = "Canvas/pnExitGame/pnWindow";
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        driver.PressBack();
+        std::vector<float> heights;
+        for (int frame = 0; frame < 30; ++frame) {
+            driver.RunFrames(1);
+            const auto rect = driver.ScreenRect(kWindow);
+            ASSERT_TRUE(rect);
+            heights.push_back(rect->height);
+        }
+        EXPECT_LT(heights.front(), 520 * 0.75f) << "it did not start small";
+        EXPECT_FLOAT_EQ(heights.back(), 520);
+        EXPECT_TRUE(std::is_sorted(heights.begin(), heights.end()));
+        const auto bigger = std::adjacent_find(heights.begin(), heights.end(), std::less<>());
+        EXPECT_NE(bigger, heights.end()) << "it never grew";
+        ASSERT_TRUE(driver.Click("Canvas/pnExitGame/pnWindow/btnCancel"));
+        EXPECT_EQ(currentNode(), "pnGame");
+    }
 }
 
 TEST_F(GameSceneTest, TheDetailPanelOpensTheReviewPageAndTheOfficialPage) {

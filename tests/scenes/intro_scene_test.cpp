@@ -207,6 +207,28 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"time_in_the_wrong_form", {"--bad-time"}, "is not yyyy-MM-dd HH:mm:ss"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// With a simulated notch the loading screen's sub-canvas (its texts and bar) is held to the
+// safe area below it, while the backdrop still fills the screen.
+TEST_F(IntroTest, TheLoadingTextsStayInsideTheSafeAreaAndTheBackdropFillsTheScreen) {
+    for (int notch : {0, 150}) {
+        SCOPED_TRACE(notch);
+        engine::Settings::Set("screen.notch", std::to_string(notch));
+        UseNoServer();
+        Start();
+        engine::Settings::Remove("screen.notch");
+        ASSERT_TRUE(driver.RunUntil([] { return intro() != nullptr; }, 5));
+        driver.RunFrames(1);
+        const auto safe = driver.ScreenRect("Canvas/pnLoading/pnSafeArea");
+        const auto backdrop = driver.ScreenRect("Canvas/pnLoading/imgBackground");
+        ASSERT_TRUE(safe && backdrop);
+        EXPECT_FLOAT_EQ(safe->y + safe->height, 1920.0f - static_cast<float>(notch));
+        EXPECT_FLOAT_EQ(safe->y, 0);
+        EXPECT_FLOAT_EQ(backdrop->y + backdrop->height, 1920);
+        EXPECT_TRUE(driver.IsShown("Canvas/pnLoading/pnSafeArea/sdLoading"));
+        engine::Engine::Shutdown();
+    }
+}
+
 TEST_F(IntroTest, WithoutTheEndpointDocumentTheBuiltInSettingsReachTheServer) {
     webtest::ServerProcess server({"--fault-status", "settings=404", "--announce-timeout", "7"});
     UseServer(server);

@@ -42,6 +42,8 @@ std::shared_ptr<const engine::ObjectTemplate> Make(const zuFloatingTextConfig& c
             label->set_fontSize(kFontSize);
             label->alignment = engine::ui::TextAnchor::MiddleCenter;
             label->horizontalOverflow = engine::ui::Text::HorizontalWrap::Overflow;
+            // White and gold amounts over the shop's light shelves and tiles need an edge.
+            label->shadowColor = kShadowColor;
             label->raycastTarget = false;
 
             item->AddConfigured<zuUiTextDisplay>([&](zuUiTextDisplay& display) {

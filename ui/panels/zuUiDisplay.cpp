@@ -5,6 +5,34 @@
 #include "platform/object/GameObject.h"
 #include "platform/pool/Pools.h"
 #include "platform/resources/ObjectTemplate.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+// A text shown at a worker by the canvas's side would spill over its edge (a critical one
+// pops to 2.2 times its size, and further while its elastic ease overshoots): its centre moves
+// in just far enough for the whole text, at the largest size its animation shows, to stay
+// inside its layer. A text wider than the layer is centred.
+void KeepInside(engine::RectTransform& rect, const engine::GameObject& layer,
+                const zuUiTextDisplay& display, AnimationType animationType) {
+    const engine::RectTransform* layerRect = layer.rectTransform();
+    const engine::ui::Text* label = display._lbValue.get();
+    // A layer without a size has no edges to keep to.
+    if (!layerRect || !label || layerRect->rect().width <= 0) return;
+    const float scale = zuUiTextDisplay::LargestScale(animationType);
+    float width = label->preferredWidth();
+    if (const engine::ui::Image* burst = display._imgBurst.get();
+        burst && animationType == AnimationType::Scale)
+        width = std::max(width, burst->rectTransform().rect().width);
+    const float half = width * scale / 2;
+    const float room = layerRect->rect().width / 2 - half;  // anchored at the layer's middle
+    engine::Vector2 at = rect.anchoredPosition();
+    at.x = room > 0 ? std::clamp(at.x, -room, room) : 0;
+    rect.setAnchoredPosition(at);
+}
+
+}  // namespace
 
 zuUiTextDisplay* zuUiDisplay::DisplayText(std::string_view text, int order,
                                           engine::Vector3 worldPosition,
@@ -37,6 +65,8 @@ zuUiTextDisplay* zuUiDisplay::DisplayText(std::string_view text, int order,
     instance->transform().setLocalScale(engine::Vector3::one());
     instance->transform().setPosition(worldPosition);
     display->set_value(std::string(text));
+    if (engine::RectTransform* rect = instance->rectTransform())
+        KeepInside(*rect, *layer, *display, animationType);
 
     engine::Ref<engine::GameObject> pooled(instance);
     display->Animate(animationType, [pooled] {

@@ -1,8 +1,10 @@
 #include "ui/panels/zuUiTextDisplay.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/object/GameObject.h"
+#include "platform/tween/Easing.h"
 #include "platform/tween/Shortcuts.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -33,6 +35,18 @@ int zuUiTextDisplay::fontSize() const {
 
 void zuUiTextDisplay::set_fontSize(int size) {
     if (engine::ui::Text* label = _lbValue.get()) label->set_fontSize(size);
+}
+
+float zuUiTextDisplay::LargestScale(AnimationType animationType) {
+    if (animationType != AnimationType::Scale) return 1;
+    static const float peak = [] {
+        float most = 1;
+        for (int i = 0; i <= 1000; ++i)
+            most = std::max(most, engine::Easing::Evaluate(engine::Ease::OutElastic,
+                                                           static_cast<float>(i) / 1000));
+        return most;
+    }();
+    return kScaleFrom + (kScaleTo - kScaleFrom) * peak;
 }
 
 void zuUiTextDisplay::Animate(AnimationType animationType, std::function<void()> callbackOrNull) {

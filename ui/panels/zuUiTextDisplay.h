@@ -42,6 +42,9 @@ public:
 
     static constexpr float kScaleFrom = 0.2f;
     static constexpr float kScaleTo = 2.2f;
+    // The largest scale an animation shows on the way (the pop's elastic ease overshoots
+    // kScaleTo); 1 for the others.
+    static float LargestScale(AnimationType animationType);
 
     // The label's text, colour and font size (nothing without a label).
     std::string value() const;

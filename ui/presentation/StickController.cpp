@@ -106,12 +106,23 @@ void StickController::OnStartDrag(engine::ui::BaseEventData&) {
 void StickController::OnDrag(engine::ui::PointerEventData& eventData) {
     if (!_isActive || !_initialised || !_isDragging) return;
     const engine::Camera* camera = eventData.pressEventCamera;
+    // On an overlay canvas (no press camera) the world is the screen's pixels: the finger's
+    // point is the target as it is. The main camera's world would be another space.
+    if (!camera && onOverlayCanvas()) {
+        _target = eventData.position;
+        return;
+    }
     if (!camera) camera = engine::Camera::main();
     if (!camera) {
         Debug::LogErrorFormat(kNoCamera, kTypeName);
         return;
     }
     _target = Flat(engine::ui::RectUtility::ScreenToWorld(camera, eventData.position));
+}
+
+bool StickController::onOverlayCanvas() const {
+    const auto* canvas = gameObject().GetComponentInParent<engine::ui::Canvas>();
+    return canvas && canvas->eventCamera() == nullptr;
 }
 
 void StickController::OnEndDrag(engine::ui::BaseEventData&) {

@@ -56,6 +56,7 @@ protected:
     void Update() override;
 
 private:
+    bool onOverlayCanvas() const;
     engine::Vector2 knobPosition() const;
     bool _initialised = false;
     bool _isActive = false;

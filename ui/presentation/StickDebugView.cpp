@@ -31,7 +31,7 @@ GameObject* Panel(const char* name, GameObject* parent, float w, float h, engine
 
 GameObject* StickDebugView::Build(GameObject* parent) {
     GameObject* view = GameObject::Create("Stick Debug View", parent);
-    // A camera of its own that draws nothing: it maps the finger onto the stick's canvas.
+    // A camera of its own that draws nothing, so the stick has one where the scene has none.
     GameObject* cameraObject = GameObject::Create("Stick Camera", view);
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->clearFlags = engine::CameraClearFlags::Nothing;
@@ -39,11 +39,12 @@ GameObject* StickDebugView::Build(GameObject* parent) {
     camera->depth = 100;
     cameraObject->transform().setPosition({0, 0, -10});
 
+    // An overlay canvas sorted over the game's own overlay canvas: a camera's canvas would be
+    // drawn beneath every overlay, out of sight.
     GameObject* canvasObject = GameObject::CreateUI("Stick Canvas", view);
     auto* canvas = canvasObject->AddComponent<engine::ui::Canvas>();
-    canvas->renderMode = engine::ui::RenderMode::ScreenSpaceCamera;
+    canvas->renderMode = engine::ui::RenderMode::ScreenSpaceOverlay;
     canvas->worldCamera = camera;
-    canvas->planeDistance = 10;
     canvas->sortingOrder = 31000;
     canvasObject->AddComponent<engine::ui::GraphicRaycaster>();
 

@@ -1,6 +1,6 @@
 #pragma once
 // A debug view of the stick and the look-at constraint (the setting "debug.stick"): a stick
-// at the bottom of the screen on a canvas of its own camera, and an arrow at its centre that
+// at the bottom of the screen on an overlay canvas sorted over the game's, and an arrow at its centre that
 // turns to follow the knob.
 
 namespace engine {

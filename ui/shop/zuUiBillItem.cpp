@@ -45,7 +45,11 @@ void zuUiBillItem::set_isSoldOut(bool soldOut) {
     engine::GameObject* panel = _pnSoldOut.get();
     if (!panel) return;
     panel->SetActive(soldOut);
-    if (engine::ui::Button* button = _btnPurchase.get()) button->set_interactable(!soldOut);
+    // The sold-out label takes the price's place: the price under it would show through.
+    if (engine::ui::Button* button = _btnPurchase.get()) {
+        button->set_interactable(!soldOut);
+        button->gameObject().SetActive(!soldOut);
+    }
 }
 
 void zuUiBillItem::Purchase() {

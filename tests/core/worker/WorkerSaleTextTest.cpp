@@ -23,6 +23,9 @@ protected:
         engine::GameObject* canvas = engine::GameObject::CreateUI("Texts", shop);
         layers = {engine::GameObject::CreateUI("Layer0", canvas),
                   engine::GameObject::CreateUI("Layer1", canvas)};
+        // Wide enough around the worker that no text is moved in from an edge.
+        for (engine::GameObject* layer : layers)
+            layer->rectTransform()->setSizeDelta({4000, 4000});
         engine::GameObject* d = engine::GameObject::CreateUI("Display", canvas);
         display = d->AddConfigured<zuUiDisplay>([&](zuUiDisplay& u) {
             u._dontDestroy = false;

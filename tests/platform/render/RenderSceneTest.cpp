@@ -311,3 +311,102 @@ TEST_F(RenderTest, ACameraDrawsIntoItsViewportAtItsOrthographicSize) {
         }
     }
 }
+
+// A control turned about z draws turned about its pivot: a bar 400 wide and 40 high with its
+// pivot at its bottom middle, red on its left half and blue on its right, stands on the point
+// (540, 960). Each case names where the two halves and the unturned bar's ends must (not) be.
+TEST_F(RenderTest, ATurnedImageDrawsTurnedAboutItsPivot) {
+    struct Spot {
+        Vector2 at;
+        Rgba colour;
+    };
+    struct Case {
+        float degrees;  // counter-clockwise
+        bool textured;  // false: a plain colour (the stick's arrow)
+        std::vector<Spot> spots;
+    };
+    const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255}, green{0, 255, 0, 255},
+        black{0, 0, 0, 255};
+    const Case cases[] = {
+        // A quarter turn left: the left half points down, the bar's height grows leftwards.
+        {90, true, {{{520, 800}, red}, {{520, 1120}, blue}, {{560, 1120}, black},
+                    {{700, 980}, black}, {{380, 980}, black}}},
+        // A quarter turn right: the left half points up.
+        {-90, true, {{{560, 1120}, red}, {{560, 800}, blue}, {{520, 800}, black},
+                     {{700, 980}, black}}},
+        // Half a turn: upside down, below the pivot, halves swapped.
+        {180, true, {{{700, 940}, red}, {{380, 940}, blue}, {{700, 980}, black}}},
+        {90, false, {{{520, 800}, green}, {{520, 1120}, green}, {{700, 980}, black}}},
+        // Upright still draws as before.
+        {0, true, {{{380, 980}, red}, {{700, 980}, blue}, {{540, 940}, black}}},
+    };
+    const auto texture = MakeTexture(8, 2, {{255, 0, 0, 255}, {0, 0, 255, 255}});
+    for (const Case& c : cases) {
+        MakeCamera({0, 0, 0, 1});
+        ui::Canvas* canvas = MakeCanvas("Canvas");
+        ui::Image* bar = MakeImage("Bar", &canvas->gameObject(), {540, 960, 400, 40});
+        bar->rectTransform().setPivot({0.5f, 0});
+        bar->rectTransform().setAnchoredPosition({540, 960});
+        if (c.textured)
+            bar->set_sprite(engine::Sprite::Create("halves", texture, {0, 0, 8, 2}));
+        else
+            bar->set_color({0, 1, 0, 1});
+        bar->transform().setLocalRotation(engine::Quaternion::AngleAxis(c.degrees, {0, 0, 1}));
+        Draw();
+        for (const Spot& s : c.spots)
+            EXPECT_EQ(PixelAt(s.at), s.colour)
+                << c.degrees << " degrees, at (" << s.at.x << ", " << s.at.y << ")";
+        engine::DestroyImmediate(&canvas->gameObject());
+        engine::DestroyImmediate(&engine::Camera::main()->gameObject());
+    }
+}
+
+// A text's shadow is its own glyphs again, in the shadow's colour, the shadow's distance away
+// (6 units right and down here), under the text; without a shadow colour there is none.
+TEST_F(RenderTest, ATextShadowDrawsTheGlyphsAgainOffsetAndUnderneath) {
+    struct Drawn {
+        int shadowPixels = 0;
+        Ink text, shadow;  // white pixels, dark blue pixels
+    };
+    auto draw = [&](bool shadowed) {
+        MakeCamera({0.5f, 0.5f, 0.5f, 1});
+        ui::Canvas* canvas = MakeCanvas("Canvas");
+        ui::Text* label = MakeRect("Amount", &canvas->gameObject(), {100, 800, 900, 200})
+                              ->AddComponent<ui::Text>();
+        label->set_text("+1234만");
+        label->set_fontSize(120);
+        label->alignment = ui::TextAnchor::MiddleCenter;
+        if (shadowed) {
+            label->shadowColor = {0, 0, 0.5f, 1};
+            label->shadowDistance = {6, -6};
+        }
+        Draw();
+        Drawn d;
+        auto grow = [](Ink& ink, int x, int y) {
+            ink.x0 = std::min(ink.x0, x), ink.y0 = std::min(ink.y0, y);
+            ink.x1 = std::max(ink.x1, x), ink.y1 = std::max(ink.y1, y);
+        };
+        for (int y = 0; y < surface->h; ++y)
+            for (int x = 0; x < surface->w; ++x) {
+                const Rgba c = Pixel(x, y);
+                if (c == Rgba{255, 255, 255, 255}) grow(d.text, x, y);
+                if (c.r < 20 && c.g < 20 && c.b > 110 && c.b < 140) {
+                    ++d.shadowPixels;
+                    grow(d.shadow, x, y);
+                }
+            }
+        engine::DestroyImmediate(&canvas->gameObject());
+        engine::DestroyImmediate(&engine::Camera::main()->gameObject());
+        return d;
+    };
+    const Drawn plain = draw(false), shadowed = draw(true);
+    EXPECT_EQ(plain.shadowPixels, 0) << "a text without a shadow colour drew one";
+    ASSERT_FALSE(plain.text.empty());
+    ASSERT_GT(shadowed.shadowPixels, 300) << "no shadow";
+    // The text stays where it was, on top; the shadow's outer edges are 6 pixels further on
+    // its lower right (the output is the canvas's size).
+    EXPECT_EQ(shadowed.text.x0, plain.text.x0);
+    EXPECT_EQ(shadowed.text.y0, plain.text.y0);
+    EXPECT_NEAR(shadowed.shadow.x1 - plain.text.x1, 6, 1);
+    EXPECT_NEAR(shadowed.shadow.y1 - plain.text.y1, 6, 1);
+}

@@ -77,4 +77,20 @@ TEST_F(WindowTest, TheFirstSizeComesFromTheDisplayInTheCanvasAspect) {
     EXPECT_NEAR(static_cast<double>(w) / h, 1080.0 / 1920, 0.01);
 }
 
+// The generated icon picture is the window's icon; a missing or unsafe one still opens a
+// window, without it.
+TEST_F(WindowTest, TheWindowTakesTheIconPictureAndOpensWithoutOne) {
+    EXPECT_TRUE(window->hasIcon()) << "the build's assets/icon.png was not found";
+    window.reset();
+    for (const char* icon : {"Sprites/no_such_picture", "../icon", ""}) {
+        engine::WindowConfig config;
+        config.icon = icon;
+        std::string error;
+        window = engine::Window::Open(config, &error);
+        ASSERT_TRUE(window) << icon << ": " << error;
+        EXPECT_FALSE(window->hasIcon()) << icon;
+        window.reset();
+    }
+}
+
 }  // namespace

@@ -72,6 +72,57 @@ TEST_F(FloatingTextTest, ATextIsPlacedAtTheWorldPointInTheLayerOfItsOrder) {
     }
 }
 
+// At a worker by the canvas's side the text moves in just far enough to stay whole inside
+// the canvas, at the largest size its animation shows (a critical one pops past 2.2 times);
+// away from the sides it stays on its point.
+TEST_F(FloatingTextTest, ATextByTheCanvasSideStaysInsideIt) {
+    const struct {
+        float x;
+        AnimationType animation;
+        bool moved;
+    } cases[] = {
+        {20, AnimationType::Scale, true},       {1060, AnimationType::Scale, true},
+        {20, AnimationType::Riseup, true},      {540, AnimationType::Scale, false},
+        {300, AnimationType::Riseup, false},    {90, AnimationType::Scale, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "x " << c.x << ", animation "
+                                        << static_cast<int>(c.animation));
+        zuUiTextDisplay* text = display->DisplayText("+1,234,567만", 1, {c.x, 700, 0}, c.animation);
+        ASSERT_NE(text, nullptr);
+        const float scale = zuUiTextDisplay::LargestScale(c.animation);
+        const float half = text->_lbValue->preferredWidth() * scale / 2;
+        const Vector2 at = text->rectTransform()->anchoredPosition();
+        const float centre = 540 + at.x;  // anchored at the layer's middle
+        EXPECT_GE(centre - half, -0.01f);
+        EXPECT_LE(centre + half, 1080.01f);
+        EXPECT_FLOAT_EQ(text->transform().position().y, 700) << "only sideways";
+        if (c.moved)
+            EXPECT_TRUE(std::abs(centre - half) < 0.01f || std::abs(centre + half - 1080) < 0.01f)
+                << "moved further than needed";
+        else
+            EXPECT_FLOAT_EQ(centre, c.x);
+        engine::Pools::Despawn(&text->gameObject());
+    }
+}
+
+// The popping text's largest shown scale is what the sideways placement plans for: it passes
+// 2.2 (the elastic overshoot) and the frames never show more.
+TEST_F(FloatingTextTest, APoppingTextNeverShowsMoreThanItsLargestScale) {
+    const float largest = zuUiTextDisplay::LargestScale(AnimationType::Scale);
+    EXPECT_GT(largest, zuUiTextDisplay::kScaleTo);
+    EXPECT_EQ(zuUiTextDisplay::LargestScale(AnimationType::Riseup), 1);
+    zuUiTextDisplay* text = display->DisplayText("+9", 1, {300, 700, 0}, AnimationType::Scale);
+    ASSERT_NE(text, nullptr);
+    float seen = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        driver.RunFrames(1);
+        seen = std::max(seen, text->transform().localScale().x);
+    }
+    EXPECT_LE(seen, largest + 1e-3f);
+    EXPECT_GT(seen, zuUiTextDisplay::kScaleTo) << "the pop did not overshoot";
+}
+
 TEST_F(FloatingTextTest, ARisingTextClimbsInWholeUnitsAndGoesBackToThePoolWhenFaded) {
     zuUiTextDisplay* text = display->DisplayText("+5", 0, {300, 700, 0}, AnimationType::Riseup);
     ASSERT_NE(text, nullptr);

@@ -6,6 +6,8 @@
 #include "platform/app/Settings.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
+#include "platform/render/RenderTestSupport.h"
+#include "platform/ui/Image.h"
 #include "platform/testing/GameDriver.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Input.h"
@@ -61,6 +63,20 @@ TEST_F(StickDebugViewTest, DraggedKnobTurnsTheArrowTowardsIt) {
     driver.Drag("Stick Area", {-150, 0}, 8);
     EXPECT_NEAR(arrow.up().x, -1, 0.05f);
     EXPECT_NEAR(arrow.forward().z, 1, 1e-3f);  // turned in the screen plane only
+}
+
+// Over a game screen that fills the canvas with an opaque overlay, the stick still shows:
+// its knob at the bottom middle, the screen's colour everywhere else.
+class StickDebugViewDrawTest : public RenderTest {};
+
+TEST_F(StickDebugViewDrawTest, TheStickShowsOverTheGamesOverlayCanvas) {
+    engine::ui::Canvas* screen = MakeCanvas("Canvas");
+    MakeImage("Screen", &screen->gameObject(), {0, 0, 1080, 1920})->set_color({1, 0, 0, 1});
+    StickDebugView::Build();
+    Draw();
+    const Rgba knob = PixelAt({540, 320});
+    EXPECT_GT(knob.g, 150) << "the knob is hidden under the game's screen";
+    EXPECT_EQ(PixelAt({540, 1200}), (Rgba{255, 0, 0, 255}));
 }
 
 }  // namespace

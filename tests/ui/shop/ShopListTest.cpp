@@ -127,8 +127,11 @@ TEST_F(ShopListTest, PromotionsSellOutFromTheStoredFlagOrTheirPurchaseEvent) {
     OpenShop();
     EXPECT_TRUE(driver.IsShown(At(kShop, "Promotion1/pnSoldOut")));
     EXPECT_FALSE(Purchase("Promotion1")->interactable());
+    // The label takes the price's place; the price would show through beneath it.
+    EXPECT_FALSE(driver.IsShown(At(kShop, "Promotion1/btnPurchase")));
     EXPECT_FALSE(driver.IsShown(At(kShop, "Promotion0/pnSoldOut")));
     ASSERT_TRUE(Purchase("Promotion0")->interactable());
+    EXPECT_TRUE(driver.IsShown(At(kShop, "Promotion0/btnPurchase")));
 
     // Bought: the grant runs the purchase event, then the store answers.
     ASSERT_TRUE(driver.Click(At(kShop, "Promotion0/btnPurchase")));
@@ -138,6 +141,7 @@ TEST_F(ShopListTest, PromotionsSellOutFromTheStoredFlagOrTheirPurchaseEvent) {
     hub.pendingPurchase(true);
     EXPECT_TRUE(driver.IsShown(At(kShop, "Promotion0/pnSoldOut")));
     EXPECT_FALSE(Purchase("Promotion0")->interactable());  // the answer does not reopen it
+    EXPECT_FALSE(driver.IsShown(At(kShop, "Promotion0/btnPurchase")));
 }
 
 TEST_F(ShopListTest, APurchaseButtonWaitsForTheStoresAnswer) {
