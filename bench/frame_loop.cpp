@@ -20,35 +20,13 @@
 #include <memory>
 #include <vector>
 
-#include "framework/runtime/CachedYield.h"
+#include "bench/EngineFrame.h"
 #include "platform/loop/Engine.h"
 #include "platform/object/GameObject.h"
-#include "platform/routine/Routine.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class Worker : public engine::Component {
-public:
-    long long ticks = 0;
-    void Update() override { ++ticks; }
-    void LateUpdate() override { ++ticks; }
-};
-
-engine::Routine Sell(long long& sales) {
-    for (;;) {
-        co_yield CUtility::CachedYield::WaitForSeconds(0.5f);
-        ++sales;
-    }
-}
-
-engine::Routine Walk(long long& steps) {
-    for (;;) {
-        co_yield nullptr;
-        ++steps;
-    }
-}
 
 struct PlainBase {
     virtual ~PlainBase() = default;
@@ -107,12 +85,7 @@ void BM_EngineFrame(benchmark::State& state) {
     const double plain = PlainNanosPerFrame(count);
     engine::Engine::Initialize({.headless = true});
     long long sales = 0, steps = 0;
-    for (int i = 0; i < count; ++i) {
-        auto* worker = engine::GameObject::Create("worker")->AddComponent<Worker>();
-        worker->StartCoroutine(Sell(sales));
-        worker->StartCoroutine(Walk(steps));
-    }
-    engine::Engine::RunFrames(10);
+    benchframe::Populate(count, sales, steps);
     const auto start = Clock::now();
     for (auto _ : state) engine::Engine::RunFrame();
     const double nanos = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
@@ -169,7 +142,7 @@ void BM_EngineChurn(benchmark::State& state) {
         objects.clear();
         for (int i = 0; i < count; ++i) {
             engine::GameObject* object = engine::GameObject::Create("customer");
-            object->AddComponent<Worker>()->StartCoroutine(Sell(sales));
+            object->AddComponent<benchframe::Worker>()->StartCoroutine(benchframe::Sell(sales));
             objects.push_back(object);
         }
         engine::Engine::RunFrame();
