@@ -30,6 +30,42 @@ void World::invoke(Component& c, const char* hook, F&& f) {
     }
 }
 
+void World::HookList::Add(Component& c) {
+    c.*index = items.size();
+    items.push_back(&c);
+}
+
+void World::HookList::Remove(Component& c) {
+    const std::size_t place = c.*index;
+    if (place < items.size() && items[place] == &c) {
+        items[place] = nullptr;
+        holes = true;
+    }
+    c.*index = Component::npos;
+}
+
+void World::HookList::Compact() {
+    if (!holes) return;
+    holes = false;
+    std::erase(items, nullptr);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i]->*index = i;
+}
+
+void World::HookList::Clear() {
+    for (Component* c : items)
+        if (c) c->*index = Component::npos;
+    items.clear();
+    holes = false;
+}
+
+void World::OnBaseHookReached(Component& c, std::size_t Component::*index) {
+    if (index == _updaters.index)
+        _updaters.Remove(c);
+    else if (index == _lateUpdaters.index)
+        _lateUpdaters.Remove(c);
+}
+
 Scene& World::CreateScene(std::string name) {
     _scenes.push_back(std::make_unique<Scene>(std::move(name), _nextSceneHandle++));
     return *_scenes.back();
@@ -61,8 +97,10 @@ void World::UnloadScene(Scene& scene) {
 }
 
 void World::OnComponentAdded(Component& c) {
-    c._registryIndex = _components.size();
-    _components.push_back(&c);
+    _components.Add(c);
+    _unstarted.Add(c);
+    _updaters.Add(c);
+    _lateUpdaters.Add(c);
     if (!c.gameObject().activeInHierarchy()) return;
     c._awoken = true;
     invoke(c, "Awake", [&] { c.Awake(); });
@@ -148,42 +186,45 @@ void World::OnParentChanged(GameObject& object) {
 }
 
 void World::RunStarts() {
-    for (std::size_t i = 0; i < _components.size(); ++i) {
-        Component* c = _components[i];
-        if (!c || c->_started || !c->_awoken || c->destroyRequested() || !c->isActiveAndEnabled())
-            continue;
+    auto& list = _unstarted.items;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c || !c->_awoken || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
+        _unstarted.Remove(*c);
         c->_started = true;
         invoke(*c, "Start", [&] { c->Start(); });
     }
 }
 
 void World::RunUpdates() {
-    for (std::size_t i = 0; i < _components.size(); ++i) {
-        Component* c = _components[i];
+    auto& list = _updaters.items;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
         if (!c || !c->_started || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
         invoke(*c, "Update", [&] { c->Update(); });
     }
 }
 
 void World::RunLateUpdates() {
-    for (std::size_t i = 0; i < _components.size(); ++i) {
-        Component* c = _components[i];
+    auto& list = _lateUpdaters.items;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
         if (!c || !c->_started || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
         invoke(*c, "LateUpdate", [&] { c->LateUpdate(); });
     }
 }
 
 void World::SendApplicationPause(bool paused) {
-    for (std::size_t i = 0; i < _components.size(); ++i) {
-        Component* c = _components[i];
+    for (std::size_t i = 0; i < _components.items.size(); ++i) {
+        Component* c = _components.items[i];
         if (!c || !c->_awoken || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
         invoke(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
     }
 }
 
 void World::SendApplicationQuit() {
-    for (std::size_t i = 0; i < _components.size(); ++i) {
-        Component* c = _components[i];
+    for (std::size_t i = 0; i < _components.items.size(); ++i) {
+        Component* c = _components.items[i];
         if (!c || !c->_awoken || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
         invoke(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
     }
@@ -212,16 +253,13 @@ void World::ProcessDestroyed() {
             if (Object* o = ref.get()) DestroyNow(*o);
         }
     }
-    std::erase(_components, nullptr);
-    for (std::size_t i = 0; i < _components.size(); ++i)
-        _components[i]->_registryIndex = i;
+    for (HookList* list : {&_components, &_unstarted, &_updaters, &_lateUpdaters})
+        list->Compact();
 }
 
 void World::unregister(Component& c) {
-    if (c._registryIndex < _components.size() && _components[c._registryIndex] == &c) {
-        _components[c._registryIndex] = nullptr;
-    }
-    c._registryIndex = static_cast<std::size_t>(-1);
+    for (HookList* list : {&_components, &_unstarted, &_updaters, &_lateUpdaters})
+        list->Remove(c);
 }
 
 void World::destroyComponent(Component& c) {
@@ -325,7 +363,8 @@ void World::Reset() {
         if (stray->control()->alive) destroyObjectTree(*stray);
     }
     _pendingDestroy.clear();
-    _components.clear();
+    for (HookList* list : {&_components, &_unstarted, &_updaters, &_lateUpdaters})
+        list->Clear();
     _activeScene = nullptr;
     _scheduler.Clear();
     _quitting = false;
