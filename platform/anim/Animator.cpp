@@ -67,6 +67,8 @@ void Animator::set_controller(std::shared_ptr<const AnimatorController> controll
 void Animator::Rebind() {
     _values.clear();
     _transitions.clear();
+    _anyStateCount = 0;
+    _stateTransitions.clear();
     _conditionValues.clear();
     _state = kNoState;
     _seconds = 0;
@@ -152,9 +154,8 @@ void Animator::bindTransitions() {
         const AnimatorState* found = _controller->FindState(name);
         return found ? static_cast<std::size_t>(found - states.data()) : npos;
     };
-    for (const auto& t : _controller->transitions()) {
-        _transitions.push_back({&t, t.from.empty() ? npos : stateIndex(t.from), stateIndex(t.to),
-                                _conditionValues.size()});
+    auto bind = [&](const AnimatorTransition& t, std::size_t from) {
+        _transitions.push_back({&t, from, stateIndex(t.to), _conditionValues.size()});
         for (const auto& c : t.conditions) {
             // The last parameter of that name, as a lookup by name would find it.
             std::size_t value = npos;
@@ -162,6 +163,16 @@ void Animator::bindTransitions() {
                 if (_values[i].parameter->name == c.parameter) value = i;
             _conditionValues.push_back(value);
         }
+    };
+    for (const auto& t : _controller->transitions())
+        if (t.from.empty()) bind(t, npos);
+    _anyStateCount = _transitions.size();
+    // A transition from a state that does not exist never fires: it is left out.
+    for (std::size_t state = 0; state < states.size(); ++state) {
+        const std::size_t first = _transitions.size();
+        for (const auto& t : _controller->transitions())
+            if (!t.from.empty() && stateIndex(t.from) == state) bind(t, state);
+        _stateTransitions.emplace_back(first, _transitions.size());
     }
 }
 
@@ -214,20 +225,21 @@ bool Animator::tryTransition() {
     const float normalized = length > 0 ? _seconds / length : 1.0f;
     // Any-state transitions first, then the current state's, in the order they were added.
     const BoundTransition* taken = nullptr;
-    for (int pass = 0; pass < 2 && !taken; ++pass) {
-        for (const auto& bound : _transitions) {
+    auto pick = [&](std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end && !taken; ++i) {
+            const BoundTransition& bound = _transitions[i];
             const AnimatorTransition& t = *bound.transition;
-            const bool anyState = bound.from == npos && t.from.empty();
-            if ((pass == 0) != anyState) continue;
-            if (!anyState && bound.from != _state) continue;
+            const bool anyState = bound.from == npos;
             if (anyState && !t.canTransitionToSelf && bound.to == _state) continue;
             if (t.conditions.empty() && !t.hasExitTime) continue;  // would fire forever
             if (t.hasExitTime && normalized < t.exitTime) continue;
             if (!conditionsMet(bound)) continue;
             taken = &bound;
-            break;
         }
-    }
+    };
+    pick(0, _anyStateCount);
+    if (!taken && _state < _stateTransitions.size())
+        pick(_stateTransitions[_state].first, _stateTransitions[_state].second);
     if (!taken) return false;
     consumeTriggers(*taken);
     if (taken->to == npos) return false;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/anim/AnimatorController.h"
@@ -93,7 +94,11 @@ private:
 
     std::shared_ptr<const AnimatorController> _controller;
     std::vector<ParameterValue> _values;
+    // The any-state transitions first (_anyStateCount of them), then those of each state
+    // together, each group in the order added; _stateTransitions[state] is that state's range.
     std::vector<BoundTransition> _transitions;
+    std::size_t _anyStateCount = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> _stateTransitions;
     std::vector<std::size_t> _conditionValues;  // index into _values, or npos
     std::size_t _state = static_cast<std::size_t>(-1);
     float _seconds = 0;  // into the current state

@@ -6,6 +6,7 @@
 #include "platform/log/Log.h"
 #include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/ScratchLists.h"
 #include "platform/scene/Scene.h"
 
 namespace engine {
@@ -113,11 +114,22 @@ void World::OnComponentAdded(Component& c) {
 
 namespace {
 
+ScratchLists<Ref<Component>>& componentLists() {
+    static ScratchLists<Ref<Component>> lists;
+    return lists;
+}
+
+ScratchLists<Ref<GameObject>>& objectLists() {
+    static ScratchLists<Ref<GameObject>> lists;
+    return lists;
+}
+
 // The object's components by handle: hooks may add components, and a hook that destroys one
 // at once leaves its handle empty.
-std::vector<Ref<Component>> Snapshot(const std::vector<std::unique_ptr<Component>>& components) {
-    std::vector<Ref<Component>> out;
-    out.reserve(components.size());
+const std::vector<Ref<Component>>& Snapshot(
+    const ScratchLists<Ref<Component>>::Lease& lease,
+    const std::vector<std::unique_ptr<Component>>& components) {
+    std::vector<Ref<Component>>& out = lease.list();
     for (const auto& c : components)
         out.emplace_back(c.get());
     return out;
@@ -127,7 +139,8 @@ std::vector<Ref<Component>> Snapshot(const std::vector<std::unique_ptr<Component
 
 void World::OnBecameActive(GameObject& object) {
     const Ref<GameObject> self(&object);
-    for (const Ref<Component>& ref : Snapshot(object._components)) {
+    const ScratchLists<Ref<Component>>::Lease lease(componentLists());
+    for (const Ref<Component>& ref : Snapshot(lease, object._components)) {
         if (!self || !object.activeInHierarchy()) return;
         Component* c = ref.get();
         if (!c || c->destroyRequested()) continue;
@@ -144,7 +157,8 @@ void World::OnBecameActive(GameObject& object) {
 }
 
 void World::OnBecameInactive(GameObject& object) {
-    for (const Ref<Component>& ref : Snapshot(object._components)) {
+    const ScratchLists<Ref<Component>>::Lease lease(componentLists());
+    for (const Ref<Component>& ref : Snapshot(lease, object._components)) {
         Component* c = ref.get();
         if (!c) continue;
         _scheduler.StopAll(*c);
@@ -169,14 +183,15 @@ void World::OnEnabledChanged(Component& c) {
 
 void World::OnParentChanged(GameObject& object) {
     const Ref<GameObject> self(&object);
-    for (const Ref<Component>& ref : Snapshot(object._components)) {
+    const ScratchLists<Ref<Component>>::Lease lease(componentLists());
+    for (const Ref<Component>& ref : Snapshot(lease, object._components)) {
         Component* c = ref.get();
         if (c && c->_awoken && !c->destroyRequested())
             invoke(*c, "OnTransformParentChanged", [&] { c->OnTransformParentChanged(); });
     }
     if (!self || object._children.empty()) return;
-    std::vector<Ref<GameObject>> children;
-    children.reserve(object._children.size());
+    const ScratchLists<Ref<GameObject>>::Lease childLease(objectLists());
+    std::vector<Ref<GameObject>>& children = childLease.list();
     for (const auto& child : object._children)
         children.emplace_back(child.get());
     for (const Ref<GameObject>& child : children) {

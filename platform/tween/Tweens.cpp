@@ -10,6 +10,7 @@
 #include "platform/log/Log.h"
 #include "platform/loop/Engine.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/ScratchLists.h"
 #include "platform/time/Time.h"
 #include "platform/tween/Easing.h"
 
@@ -368,7 +369,9 @@ void Tweens::pause(TweenCore& core, bool paused) {
 int Tweens::killMatching(const std::function<bool(const TweenCore&)>& matches, bool complete) {
     auto& s = state();
     // Completing one may run callbacks that kill (and recycle) others: hold generations.
-    std::vector<std::pair<TweenCore*, std::uint32_t>> victims;
+    static ScratchLists<std::pair<TweenCore*, std::uint32_t>> lists;  // callbacks may kill too
+    const ScratchLists<std::pair<TweenCore*, std::uint32_t>>::Lease lease(lists);
+    auto& victims = lease.list();
     for (auto* list : {&s.roots, &s.pending}) {
         for (TweenCore* core : *list) {
             if (!core->killed && !core->parent && matches(*core))
