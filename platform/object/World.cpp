@@ -53,9 +53,8 @@ void World::HookList::Compact() {
         items[i]->*index = i;
 }
 
+// At the end of a reset only: what is still listed may already be freed, so it is not touched.
 void World::HookList::Clear() {
-    for (Component* c : items)
-        if (c) c->*index = Component::npos;
     items.clear();
     holes = false;
 }

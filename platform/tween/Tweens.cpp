@@ -65,6 +65,11 @@ void Call(const std::function<void()>& fn) {
     }
 }
 
+void CallCompletion(const TweenCore& core) {
+    if (core.completeOwnerLife && !core.completeOwnerLife->alive) return;
+    Call(core.onComplete);
+}
+
 float Snap(float v) {
     return std::round(v);
 }
@@ -171,7 +176,7 @@ void GoToTween(TweenCore& core, double position) {
     Call(core.onUpdate);
     if (t >= 1.0f && !core.killed && !core.completed) {
         core.completed = true;
-        Call(core.onComplete);
+        CallCompletion(core);
     }
 }
 
@@ -208,7 +213,7 @@ void GoToSequence(TweenCore& seq, double position) {
     Call(seq.onUpdate);
     if (p >= seq.duration && !seq.killed && !seq.completed) {
         seq.completed = true;
-        Call(seq.onComplete);
+        CallCompletion(seq);
     }
 }
 
@@ -457,15 +462,14 @@ void Tweens::Update() {
     Flush();
 }
 
-Tween Tweens::MakeNumber(float from, float to, float duration, std::function<void(float)> onValue) {
+Tween Tweens::MakeNumber(float from, float to, float duration,
+                         std::function<void(const float&)> onValue) {
     TweenCore* core = acquire(false);
     detail::ValueTrack<float> track;
     track.from = from;
     track.fixedFrom = true;
     track.endValue = to;
-    track.setter = [fn = std::move(onValue)](const float& v) {
-        if (fn) fn(v);
-    };
+    track.setter = std::move(onValue);  // an empty one sets nothing (Apply checks)
     core->track = std::move(track);
     core->duration = duration < 0 ? 0 : duration;
     return Tween(core);
