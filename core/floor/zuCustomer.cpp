@@ -40,29 +40,40 @@ bool zuCustomer::Move(engine::Vector2 target, float delay, float duration, engin
     const float length = duration / zuFloorLinks::accelMultiplier();
     // One delayed tween rather than a sequence of a pause and a tween: the same walk, and a
     // walk replaced in the frame it was made in leaves nothing behind in the tween engine.
-    _moveSequence = engine::tween::Number(
-                        0, 1, length,
-                        [rect, from, target, easeTypeX, easeTypeY](float t) {
-                            rect->setAnchoredPosition({eased(from.x, target.x, t, easeTypeX),
-                                                       eased(from.y, target.y, t, easeTypeY)});
-                        })
+    _walk.rect = rect;
+    _walk.from = from;
+    _walk.target = target;
+    _walk.easeX = easeTypeX;
+    _walk.easeY = easeTypeY;
+    _walk.done = std::move(callbackOrNull);
+    _moveSequence = engine::tween::Number(0, 1, length, [this](float t) { stepWalk(t); })
                         .SetEase(engine::Ease::Linear)
                         .SetDelay(delay)
                         .SetTarget(static_cast<const engine::Transform*>(rect))
-                        .OnComplete(this, [this, target, callback = std::move(callbackOrNull)] {
-                            setWalking(animator(), false);
-                            if (engine::RectTransform* r = rectTransform())
-                                r->setAnchoredPosition(target);
-                            if (callback) callback();
-                        });
+                        .OnComplete(this, [this] { endWalk(); });
     setWalking(animator(), true);
     return true;
+}
+
+void zuCustomer::stepWalk(float t) const {
+    _walk.rect->setAnchoredPosition({eased(_walk.from.x, _walk.target.x, t, _walk.easeX),
+                                     eased(_walk.from.y, _walk.target.y, t, _walk.easeY)});
+}
+
+void zuCustomer::endWalk() {
+    // Taken out first: the callback may start the next walk, which sets a new one.
+    std::function<void()> done = std::move(_walk.done);
+    _walk.done = nullptr;
+    setWalking(animator(), false);
+    if (engine::RectTransform* r = rectTransform()) r->setAnchoredPosition(_walk.target);
+    if (done) done();
 }
 
 void zuCustomer::Stop() {
     zuActor::Stop();
     _moveSequence.Kill();
     _moveSequence = {};
+    _walk.done = nullptr;
     setWalking(animator(), false);
 }
 

@@ -39,6 +39,18 @@ protected:
 private:
     engine::Routine leave();
 
+    // The walk under way, held here so that its tween's callbacks capture only `this` and
+    // fit in their std::function without a heap block.
+    struct Walk {
+        engine::RectTransform* rect = nullptr;
+        engine::Vector2 from, target;
+        engine::Ease easeX = engine::Ease::Linear, easeY = engine::Ease::Linear;
+        std::function<void()> done;
+    };
+    void stepWalk(float t) const;
+    void endWalk();
+
     engine::Vector2 _lastMoveTarget = kNoTarget;
     engine::Tween _moveSequence;
+    Walk _walk;
 };

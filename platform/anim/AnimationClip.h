@@ -22,8 +22,9 @@ struct AnimationClip {
     std::string spritePath;
     std::vector<SpriteKey> sprites;  // ordered by time
 
-    // The sprite shown `seconds` into the clip (looped or held at the end), or nullptr.
-    std::shared_ptr<Sprite> SpriteAt(float seconds) const;
+    // The sprite shown `seconds` into the clip (looped or held at the end), or an empty
+    // pointer; a reference into the clip, so the frame's lookup copies no shared pointer.
+    const std::shared_ptr<Sprite>& SpriteAt(float seconds) const;
 };
 
 }  // namespace engine

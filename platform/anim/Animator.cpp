@@ -66,12 +66,17 @@ void Animator::set_controller(std::shared_ptr<const AnimatorController> controll
 
 void Animator::Rebind() {
     _values.clear();
+    _transitions.clear();
+    _anyStateCount = 0;
+    _stateTransitions.clear();
+    _conditionValues.clear();
     _state = kNoState;
     _seconds = 0;
     _lastSprite = nullptr;
     if (!_controller) return;
     for (const auto& p : _controller->parameters())
         _values.push_back({&p, p.defaultValue});
+    bindTransitions();
     if (const AnimatorState* s = _controller->defaultState()) {
         enter(static_cast<std::size_t>(s - _controller->states().data()), 0);
     }
@@ -143,13 +148,41 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
           normalizedTime * s->clip.length);
 }
 
-bool Animator::conditionsMet(const AnimatorTransition& transition) const {
-    for (const auto& c : transition.conditions) {
-        const ParameterValue* v = nullptr;
-        for (const auto& candidate : _values) {
-            if (candidate.parameter->name == c.parameter) v = &candidate;
+void Animator::bindTransitions() {
+    const auto& states = _controller->states();
+    auto stateIndex = [&](std::string_view name) {
+        const AnimatorState* found = _controller->FindState(name);
+        return found ? static_cast<std::size_t>(found - states.data()) : npos;
+    };
+    auto bind = [&](const AnimatorTransition& t, std::size_t from) {
+        _transitions.push_back({&t, from, stateIndex(t.to), _conditionValues.size()});
+        for (const auto& c : t.conditions) {
+            // The last parameter of that name, as a lookup by name would find it.
+            std::size_t value = npos;
+            for (std::size_t i = 0; i < _values.size(); ++i)
+                if (_values[i].parameter->name == c.parameter) value = i;
+            _conditionValues.push_back(value);
         }
-        if (!v) return false;
+    };
+    for (const auto& t : _controller->transitions())
+        if (t.from.empty()) bind(t, npos);
+    _anyStateCount = _transitions.size();
+    // A transition from a state that does not exist never fires: it is left out.
+    for (std::size_t state = 0; state < states.size(); ++state) {
+        const std::size_t first = _transitions.size();
+        for (const auto& t : _controller->transitions())
+            if (!t.from.empty() && stateIndex(t.from) == state) bind(t, state);
+        _stateTransitions.emplace_back(first, _transitions.size());
+    }
+}
+
+bool Animator::conditionsMet(const BoundTransition& bound) const {
+    const auto& conditions = bound.transition->conditions;
+    for (std::size_t i = 0; i < conditions.size(); ++i) {
+        const AnimatorCondition& c = conditions[i];
+        const std::size_t index = _conditionValues[bound.firstCondition + i];
+        if (index == npos) return false;
+        const ParameterValue* v = &_values[index];
         switch (c.mode) {
             case AnimatorConditionMode::If:
                 if (v->value == 0) return false;
@@ -174,8 +207,9 @@ bool Animator::conditionsMet(const AnimatorTransition& transition) const {
     return true;
 }
 
-void Animator::consumeTriggers(const AnimatorTransition& transition) {
-    for (const auto& c : transition.conditions) {
+void Animator::consumeTriggers(const BoundTransition& bound) {
+    // Every trigger named by a condition, as many parameters as share its name.
+    for (const auto& c : bound.transition->conditions) {
         for (auto& v : _values) {
             if (v.parameter->name == c.parameter &&
                 v.parameter->type == AnimatorParameterType::Trigger)
@@ -190,28 +224,30 @@ bool Animator::tryTransition() {
     const float length = state->clip.length;
     const float normalized = length > 0 ? _seconds / length : 1.0f;
     // Any-state transitions first, then the current state's, in the order they were added.
-    const AnimatorTransition* taken = nullptr;
-    for (int pass = 0; pass < 2 && !taken; ++pass) {
-        for (const auto& t : _controller->transitions()) {
-            const bool anyState = t.from.empty();
-            if ((pass == 0) != anyState) continue;
-            if (!anyState && t.from != state->name) continue;
-            if (anyState && !t.canTransitionToSelf && t.to == state->name) continue;
+    const BoundTransition* taken = nullptr;
+    auto pick = [&](std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end && !taken; ++i) {
+            const BoundTransition& bound = _transitions[i];
+            const AnimatorTransition& t = *bound.transition;
+            const bool anyState = bound.from == npos;
+            if (anyState && !t.canTransitionToSelf && bound.to == _state) continue;
             if (t.conditions.empty() && !t.hasExitTime) continue;  // would fire forever
             if (t.hasExitTime && normalized < t.exitTime) continue;
-            if (!conditionsMet(t)) continue;
-            taken = &t;
-            break;
+            if (!conditionsMet(bound)) continue;
+            taken = &bound;
         }
-    }
+    };
+    pick(0, _anyStateCount);
+    if (!taken && _state < _stateTransitions.size())
+        pick(_stateTransitions[_state].first, _stateTransitions[_state].second);
     if (!taken) return false;
-    const AnimatorState* next = _controller->FindState(taken->to);
     consumeTriggers(*taken);
-    if (!next) return false;
+    if (taken->to == npos) return false;
+    const AnimatorTransition& t = *taken->transition;
     // Leaving at an exit time carries the time past it into the next state.
     const float carried =
-        taken->hasExitTime && length > 0 ? std::max(0.0f, _seconds - taken->exitTime * length) : 0;
-    enter(static_cast<std::size_t>(next - _controller->states().data()), carried);
+        t.hasExitTime && length > 0 ? std::max(0.0f, _seconds - t.exitTime * length) : 0;
+    enter(taken->to, carried);
     return true;
 }
 
@@ -249,7 +285,7 @@ bool Animator::HasState(int layer, int stateHash) const {
 void Animator::applySprite() {
     const AnimatorState* state = currentState();
     if (!state || state->clip.sprites.empty()) return;
-    std::shared_ptr<Sprite> sprite = state->clip.SpriteAt(_seconds);
+    const std::shared_ptr<Sprite>& sprite = state->clip.SpriteAt(_seconds);
     if (sprite.get() == _lastSprite) return;
     GameObject* target = state->clip.spritePath.empty()
                              ? &gameObject()

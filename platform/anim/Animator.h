@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/anim/AnimatorController.h"
@@ -66,6 +67,17 @@ protected:
     void OnDisable() override;
 
 private:
+    // A transition with its names looked up once, when the animator binds to the controller
+    // (the controller is complete by then, as _values already assumes): the frame compares
+    // indices, not strings.
+    struct BoundTransition {
+        const AnimatorTransition* transition;
+        std::size_t from;  // state index; npos for any state
+        std::size_t to;    // state index; npos when the state does not exist
+        std::size_t firstCondition;  // into _conditionValues, one per condition
+    };
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
     struct ParameterValue {
         const AnimatorParameter* parameter;
         float value;
@@ -75,12 +87,19 @@ private:
     const AnimatorState* currentState() const;
     void enter(std::size_t stateIndex, float seconds);
     bool tryTransition();
-    bool conditionsMet(const AnimatorTransition& transition) const;
-    void consumeTriggers(const AnimatorTransition& transition);
+    void bindTransitions();
+    bool conditionsMet(const BoundTransition& bound) const;
+    void consumeTriggers(const BoundTransition& bound);
     void applySprite();
 
     std::shared_ptr<const AnimatorController> _controller;
     std::vector<ParameterValue> _values;
+    // The any-state transitions first (_anyStateCount of them), then those of each state
+    // together, each group in the order added; _stateTransitions[state] is that state's range.
+    std::vector<BoundTransition> _transitions;
+    std::size_t _anyStateCount = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> _stateTransitions;
+    std::vector<std::size_t> _conditionValues;  // index into _values, or npos
     std::size_t _state = static_cast<std::size_t>(-1);
     float _seconds = 0;  // into the current state
     const Sprite* _lastSprite = nullptr;

@@ -4,8 +4,9 @@
 
 namespace engine {
 
-std::shared_ptr<Sprite> AnimationClip::SpriteAt(float seconds) const {
-    if (sprites.empty()) return nullptr;
+const std::shared_ptr<Sprite>& AnimationClip::SpriteAt(float seconds) const {
+    static const std::shared_ptr<Sprite> none;
+    if (sprites.empty()) return none;
     float t = seconds;
     if (length > 0) {
         if (loop) {
@@ -15,12 +16,12 @@ std::shared_ptr<Sprite> AnimationClip::SpriteAt(float seconds) const {
             t = length;
         }
     }
-    std::shared_ptr<Sprite> shown = sprites.front().sprite;
+    const SpriteKey* shown = &sprites.front();
     for (const auto& key : sprites) {
         if (key.time > t) break;
-        shown = key.sprite;
+        shown = &key;
     }
-    return shown;
+    return shown->sprite;
 }
 
 AnimatorState& AnimatorController::AddState(std::string name, float length, bool loop,

@@ -9,6 +9,14 @@ namespace engine {
 Component::Component() = default;
 Component::~Component() = default;
 
+void Component::Update() {
+    World::Get().OnBaseHookReached(*this, &Component::_updateIndex);
+}
+
+void Component::LateUpdate() {
+    World::Get().OnBaseHookReached(*this, &Component::_lateUpdateIndex);
+}
+
 Transform& Component::transform() const {
     return _gameObject->transform();
 }

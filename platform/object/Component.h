@@ -8,6 +8,11 @@
 //   OnDestroy    once, when destroyed (only if Awake ran)
 //   OnApplicationPause(bool), OnApplicationQuit, OnTransformParentChanged
 // Routines started on a component stop when its object is destroyed or deactivated.
+//
+// The frame loop calls Update and LateUpdate only on the classes that override them: the base
+// ones, reached once by a class without its own, take the component out of that hook's pass.
+// An override therefore never calls Component::Update or Component::LateUpdate (they are
+// empty anyway).
 
 #include <string_view>
 
@@ -44,8 +49,8 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool paused) { (void)paused; }
@@ -61,7 +66,12 @@ private:
     bool _awoken = false;
     bool _started = false;
     bool _enabledCalled = false;  // OnEnable ran and OnDisable has not yet
-    std::size_t _registryIndex = static_cast<std::size_t>(-1);
+    // Places in the world's passes (World::HookList), or npos when not in one.
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    std::size_t _registryIndex = npos;
+    std::size_t _startIndex = npos;
+    std::size_t _updateIndex = npos;
+    std::size_t _lateUpdateIndex = npos;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <typeinfo>
 
+#include "platform/object/ScratchLists.h"
 #include "platform/object/World.h"
 #include "platform/scene/Scene.h"
 
@@ -182,8 +183,9 @@ void GameObject::refreshActiveInHierarchy() {
     if (!self || _children.empty()) return;
     // Hooks may move, destroy or add children: walk the children there were, by handle, and
     // skip those that left. Children added meanwhile took this state when they were attached.
-    std::vector<Ref<GameObject>> children;
-    children.reserve(_children.size());
+    static ScratchLists<Ref<GameObject>> lists;
+    const ScratchLists<Ref<GameObject>>::Lease lease(lists);
+    std::vector<Ref<GameObject>>& children = lease.list();
     for (const auto& child : _children)
         children.emplace_back(child.get());
     for (const Ref<GameObject>& child : children) {

@@ -109,8 +109,10 @@ public:
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !_activeInHierarchy) return;
-        for (T* t : GetComponents<T>())
-            out.push_back(t);
+        // Straight into `out`: a caller that reuses its list allocates nothing.
+        for (const auto& c : _components) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) out.push_back(t);
+        }
         for (const auto& child : _children)
             child->GetComponentsInChildren<T>(out, includeInactive);
     }
@@ -124,6 +126,8 @@ public:
     // The component whose dynamic type is exactly `type`.
     Component* GetComponentExact(std::type_index type) const;
     std::size_t componentCount() const { return _components.size(); }
+    // The i-th component (0 <= i < componentCount()), a destroyed one included until it goes.
+    Component* componentAt(std::size_t i) const { return _components[i].get(); }
 
 private:
     friend class World;

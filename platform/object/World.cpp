@@ -6,6 +6,7 @@
 #include "platform/log/Log.h"
 #include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/ScratchLists.h"
 #include "platform/scene/Scene.h"
 
 namespace engine {
@@ -28,6 +29,41 @@ void World::invoke(Component& c, const char* hook, F&& f) {
         Log::Write(LogLevel::Exception,
                    std::string(c.fullTypeName()) + "." + hook + ": unknown exception");
     }
+}
+
+void World::HookList::Add(Component& c) {
+    c.*index = items.size();
+    items.push_back(&c);
+}
+
+void World::HookList::Remove(Component& c) {
+    const std::size_t place = c.*index;
+    if (place < items.size() && items[place] == &c) {
+        items[place] = nullptr;
+        holes = true;
+    }
+    c.*index = Component::npos;
+}
+
+void World::HookList::Compact() {
+    if (!holes) return;
+    holes = false;
+    std::erase(items, nullptr);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i]->*index = i;
+}
+
+// At the end of a reset only: what is still listed may already be freed, so it is not touched.
+void World::HookList::Clear() {
+    items.clear();
+    holes = false;
+}
+
+void World::OnBaseHookReached(Component& c, std::size_t Component::*index) {
+    if (index == _updaters.index)
+        _updaters.Remove(c);
+    else if (index == _lateUpdaters.index)
+        _lateUpdaters.Remove(c);
 }
 
 Scene& World::CreateScene(std::string name) {
@@ -61,8 +97,10 @@ void World::UnloadScene(Scene& scene) {
 }
 
 void World::OnComponentAdded(Component& c) {
-    c._registryIndex = _components.size();
-    _components.push_back(&c);
+    _components.Add(c);
+    _unstarted.Add(c);
+    _updaters.Add(c);
+    _lateUpdaters.Add(c);
     if (!c.gameObject().activeInHierarchy()) return;
     c._awoken = true;
     invoke(c, "Awake", [&] { c.Awake(); });
@@ -75,11 +113,22 @@ void World::OnComponentAdded(Component& c) {
 
 namespace {
 
+ScratchLists<Ref<Component>>& componentLists() {
+    static ScratchLists<Ref<Component>> lists;
+    return lists;
+}
+
+ScratchLists<Ref<GameObject>>& objectLists() {
+    static ScratchLists<Ref<GameObject>> lists;
+    return lists;
+}
+
 // The object's components by handle: hooks may add components, and a hook that destroys one
 // at once leaves its handle empty.
-std::vector<Ref<Component>> Snapshot(const std::vector<std::unique_ptr<Component>>& components) {
-    std::vector<Ref<Component>> out;
-    out.reserve(components.size());
+const std::vector<Ref<Component>>& Snapshot(
+    const ScratchLists<Ref<Component>>::Lease& lease,
+    const std::vector<std::unique_ptr<Component>>& components) {
+    std::vector<Ref<Component>>& out = lease.list();
     for (const auto& c : components)
         out.emplace_back(c.get());
     return out;
@@ -89,7 +138,8 @@ std::vector<Ref<Component>> Snapshot(const std::vector<std::unique_ptr<Component
 
 void World::OnBecameActive(GameObject& object) {
     const Ref<GameObject> self(&object);
-    for (const Ref<Component>& ref : Snapshot(object._components)) {
+    const ScratchLists<Ref<Component>>::Lease lease(componentLists());
+    for (const Ref<Component>& ref : Snapshot(lease, object._components)) {
         if (!self || !object.activeInHierarchy()) return;
         Component* c = ref.get();
         if (!c || c->destroyRequested()) continue;
@@ -106,7 +156,8 @@ void World::OnBecameActive(GameObject& object) {
 }
 
 void World::OnBecameInactive(GameObject& object) {
-    for (const Ref<Component>& ref : Snapshot(object._components)) {
+    const ScratchLists<Ref<Component>>::Lease lease(componentLists());
+    for (const Ref<Component>& ref : Snapshot(lease, object._components)) {
         Component* c = ref.get();
         if (!c) continue;
         _scheduler.StopAll(*c);
@@ -131,14 +182,15 @@ void World::OnEnabledChanged(Component& c) {
 
 void World::OnParentChanged(GameObject& object) {
     const Ref<GameObject> self(&object);
-    for (const Ref<Component>& ref : Snapshot(object._components)) {
+    const ScratchLists<Ref<Component>>::Lease lease(componentLists());
+    for (const Ref<Component>& ref : Snapshot(lease, object._components)) {
         Component* c = ref.get();
         if (c && c->_awoken && !c->destroyRequested())
             invoke(*c, "OnTransformParentChanged", [&] { c->OnTransformParentChanged(); });
     }
     if (!self || object._children.empty()) return;
-    std::vector<Ref<GameObject>> children;
-    children.reserve(object._children.size());
+    const ScratchLists<Ref<GameObject>>::Lease childLease(objectLists());
+    std::vector<Ref<GameObject>>& children = childLease.list();
     for (const auto& child : object._children)
         children.emplace_back(child.get());
     for (const Ref<GameObject>& child : children) {
@@ -148,42 +200,45 @@ void World::OnParentChanged(GameObject& object) {
 }
 
 void World::RunStarts() {
-    for (std::size_t i = 0; i < _components.size(); ++i) {
-        Component* c = _components[i];
-        if (!c || c->_started || !c->_awoken || c->destroyRequested() || !c->isActiveAndEnabled())
-            continue;
+    auto& list = _unstarted.items;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c || !c->_awoken || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
+        _unstarted.Remove(*c);
         c->_started = true;
         invoke(*c, "Start", [&] { c->Start(); });
     }
 }
 
 void World::RunUpdates() {
-    for (std::size_t i = 0; i < _components.size(); ++i) {
-        Component* c = _components[i];
+    auto& list = _updaters.items;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
         if (!c || !c->_started || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
         invoke(*c, "Update", [&] { c->Update(); });
     }
 }
 
 void World::RunLateUpdates() {
-    for (std::size_t i = 0; i < _components.size(); ++i) {
-        Component* c = _components[i];
+    auto& list = _lateUpdaters.items;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
         if (!c || !c->_started || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
         invoke(*c, "LateUpdate", [&] { c->LateUpdate(); });
     }
 }
 
 void World::SendApplicationPause(bool paused) {
-    for (std::size_t i = 0; i < _components.size(); ++i) {
-        Component* c = _components[i];
+    for (std::size_t i = 0; i < _components.items.size(); ++i) {
+        Component* c = _components.items[i];
         if (!c || !c->_awoken || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
         invoke(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
     }
 }
 
 void World::SendApplicationQuit() {
-    for (std::size_t i = 0; i < _components.size(); ++i) {
-        Component* c = _components[i];
+    for (std::size_t i = 0; i < _components.items.size(); ++i) {
+        Component* c = _components.items[i];
         if (!c || !c->_awoken || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
         invoke(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
     }
@@ -212,16 +267,13 @@ void World::ProcessDestroyed() {
             if (Object* o = ref.get()) DestroyNow(*o);
         }
     }
-    std::erase(_components, nullptr);
-    for (std::size_t i = 0; i < _components.size(); ++i)
-        _components[i]->_registryIndex = i;
+    for (HookList* list : {&_components, &_unstarted, &_updaters, &_lateUpdaters})
+        list->Compact();
 }
 
 void World::unregister(Component& c) {
-    if (c._registryIndex < _components.size() && _components[c._registryIndex] == &c) {
-        _components[c._registryIndex] = nullptr;
-    }
-    c._registryIndex = static_cast<std::size_t>(-1);
+    for (HookList* list : {&_components, &_unstarted, &_updaters, &_lateUpdaters})
+        list->Remove(c);
 }
 
 void World::destroyComponent(Component& c) {
@@ -325,7 +377,8 @@ void World::Reset() {
         if (stray->control()->alive) destroyObjectTree(*stray);
     }
     _pendingDestroy.clear();
-    _components.clear();
+    for (HookList* list : {&_components, &_unstarted, &_updaters, &_lateUpdaters})
+        list->Clear();
     _activeScene = nullptr;
     _scheduler.Clear();
     _quitting = false;

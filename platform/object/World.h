@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/object/Component.h"
 #include "platform/object/Object.h"
 #include "platform/routine/Scheduler.h"
 
@@ -48,10 +49,13 @@ public:
     void OnParentChanged(GameObject& object);
     void RequestDestroy(Object& object);
     void DestroyNow(Object& object);
+    // The class of the component has no hook of its own for the pass whose place `index` is
+    // (Component::Update, LateUpdate): it leaves that pass.
+    void OnBaseHookReached(Component& component, std::size_t Component::*index);
 
     Scheduler& scheduler() { return _scheduler; }
     // Every component, in the order added; removed ones read nullptr until the end of the frame.
-    const std::vector<Component*>& components() const { return _components; }
+    const std::vector<Component*>& components() const { return _components.items; }
 
     // Destroys everything, without quit hooks; the world is empty and usable afterwards.
     // Meanwhile the world is quitting: objects made by destruction hooks join no scene and
@@ -61,6 +65,20 @@ public:
     void AdoptStray(std::unique_ptr<GameObject> object);
 
 private:
+    // The components of one pass of the frame, in the order they were added; each knows its
+    // place through `index`. One that leaves leaves a hole (nullptr), closed at the end of the
+    // frame, so a pass in progress never skips or repeats one.
+    struct HookList {
+        explicit HookList(std::size_t Component::*place) : index(place) {}
+        void Add(Component& c);
+        void Remove(Component& c);
+        void Compact();
+        void Clear();
+        std::size_t Component::*index;
+        std::vector<Component*> items;
+        bool holes = false;
+    };
+
     World() = default;
     template <class F>
     void invoke(Component& c, const char* hook, F&& f);
@@ -73,7 +91,10 @@ private:
     std::unique_ptr<Scene> _persistent;
     Scene* _activeScene = nullptr;
     int _nextSceneHandle = 1;
-    std::vector<Component*> _components;  // nullptr where a component was removed
+    HookList _components{&Component::_registryIndex};  // every component
+    HookList _unstarted{&Component::_startIndex};       // Start not run yet
+    HookList _updaters{&Component::_updateIndex};        // classes with an Update
+    HookList _lateUpdaters{&Component::_lateUpdateIndex};
     std::vector<Ref<Object>> _pendingDestroy;
     std::vector<std::unique_ptr<GameObject>> _strays;
     bool _quitting = false;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/log/Log.h"
+#include "platform/object/ScratchLists.h"
 #include "platform/pool/Poolable.h"
 #include "platform/tween/Tweens.h"
 
@@ -15,7 +16,9 @@ constexpr std::string_view kTypeName = "engine.ObjectPool";
 
 template <class F>
 void ForEachPoolable(GameObject& root, F&& f) {
-    std::vector<Component*> components;
+    static ScratchLists<Component*> lists;  // a pool hook may spawn or despawn
+    const ScratchLists<Component*>::Lease lease(lists);
+    std::vector<Component*>& components = lease.list();
     root.GetComponentsInChildren<Component>(components);
     for (Component* c : components) {
         if (auto* p = dynamic_cast<IPoolable*>(c)) {

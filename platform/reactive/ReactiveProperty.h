@@ -73,19 +73,42 @@ private:
         T value;
         std::vector<std::shared_ptr<Entry>> entries;
         std::uint64_t writeCount = 0;
+        // While writes are telling the subscribers, disposed entries stay listed (marked) and
+        // go when the outermost write is done: a write walks the list in place, copying nothing.
+        int notifying = 0;
+        bool disposedListed = false;
         void Remove(Entry* e) {
+            if (notifying > 0) {
+                disposedListed = true;
+                return;
+            }
             std::erase_if(entries, [e](const std::shared_ptr<Entry>& p) { return p.get() == e; });
+        }
+        void SweepDisposed() {
+            if (notifying > 0 || !disposedListed) return;
+            disposedListed = false;
+            std::erase_if(entries, [](const std::shared_ptr<Entry>& p) { return p->disposed; });
         }
     };
 
     void Notify() {
         auto state = _state;  // keeps the state alive if a callback destroys this property
         const std::uint64_t write = ++state->writeCount;
-        auto snapshot = state->entries;
         const T current = state->value;  // a callback may write the property under our feet
-        for (auto& entry : snapshot) {
-            if (entry->disposed) continue;
-            entry->callback(current);
+        struct Telling {
+            State& state;
+            explicit Telling(State& s) : state(s) { ++state.notifying; }
+            ~Telling() {
+                --state.notifying;
+                state.SweepDisposed();
+            }
+        } telling(*state);
+        // Those present now; subscribers added meanwhile are appended beyond `count`.
+        const std::size_t count = state->entries.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Entry& entry = *state->entries[i];
+            if (entry.disposed) continue;
+            entry.callback(current);
             if (state->writeCount != write) return;  // a nested write already told everyone
         }
     }

@@ -36,7 +36,7 @@ Tween To(std::function<Color()> getter, std::function<void(Color)> setter, Color
     return Make<Color>(std::move(getter), std::move(setter), endValue, duration);
 }
 
-Tween Number(float from, float to, float duration, std::function<void(float)> onValue) {
+Tween Number(float from, float to, float duration, std::function<void(const float&)> onValue) {
     return Tweens::MakeNumber(from, to, duration, std::move(onValue));
 }
 

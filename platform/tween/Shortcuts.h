@@ -30,7 +30,7 @@ Tween To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, V
 Tween To(std::function<Color()> getter, std::function<void(Color)> setter, Color endValue,
          float duration);
 // A number from a fixed start to an end, handed to onValue on every step.
-Tween Number(float from, float to, float duration, std::function<void(float)> onValue);
+Tween Number(float from, float to, float duration, std::function<void(const float&)> onValue);
 
 engine::Sequence Sequence();
 

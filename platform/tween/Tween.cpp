@@ -77,16 +77,22 @@ Self& TweenControl<Self>::SetTarget(const GameObject* object) {
 
 template <class Self>
 Self& TweenControl<Self>::OnComplete(std::function<void()> callback) {
-    if (TweenCore* c = core()) c->onComplete = std::move(callback);
+    if (TweenCore* c = core()) {
+        c->onComplete = std::move(callback);
+        c->completeOwnerLife = nullptr;
+    }
     return static_cast<Self&>(*this);
 }
 
 template <class Self>
 Self& TweenControl<Self>::OnComplete(const Object* owner, std::function<void()> callback) {
     if (!owner) return OnComplete(std::move(callback));
-    return OnComplete([life = owner->control(), fn = std::move(callback)] {
-        if (life->alive && fn) fn();
-    });
+    // The owner's life is kept beside the callback, not wrapped around it: no heap block.
+    if (TweenCore* c = core()) {
+        c->onComplete = std::move(callback);
+        c->completeOwnerLife = owner->control();
+    }
+    return static_cast<Self&>(*this);
 }
 
 template <class Self>

@@ -68,6 +68,7 @@ struct TweenCore {
     std::shared_ptr<ObjectControl> targetLife;
 
     std::function<void()> onComplete;
+    std::shared_ptr<ObjectControl> completeOwnerLife;  // set: onComplete only while it lives
     std::function<void()> onUpdate;
 
     // Sequences.

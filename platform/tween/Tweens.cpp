@@ -10,6 +10,7 @@
 #include "platform/log/Log.h"
 #include "platform/loop/Engine.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/ScratchLists.h"
 #include "platform/time/Time.h"
 #include "platform/tween/Easing.h"
 
@@ -62,6 +63,11 @@ void Call(const std::function<void()>& fn) {
     } catch (...) {
         LogFailure("a tween callback failed");
     }
+}
+
+void CallCompletion(const TweenCore& core) {
+    if (core.completeOwnerLife && !core.completeOwnerLife->alive) return;
+    Call(core.onComplete);
 }
 
 float Snap(float v) {
@@ -170,7 +176,7 @@ void GoToTween(TweenCore& core, double position) {
     Call(core.onUpdate);
     if (t >= 1.0f && !core.killed && !core.completed) {
         core.completed = true;
-        Call(core.onComplete);
+        CallCompletion(core);
     }
 }
 
@@ -207,7 +213,7 @@ void GoToSequence(TweenCore& seq, double position) {
     Call(seq.onUpdate);
     if (p >= seq.duration && !seq.killed && !seq.completed) {
         seq.completed = true;
-        Call(seq.onComplete);
+        CallCompletion(seq);
     }
 }
 
@@ -368,7 +374,9 @@ void Tweens::pause(TweenCore& core, bool paused) {
 int Tweens::killMatching(const std::function<bool(const TweenCore&)>& matches, bool complete) {
     auto& s = state();
     // Completing one may run callbacks that kill (and recycle) others: hold generations.
-    std::vector<std::pair<TweenCore*, std::uint32_t>> victims;
+    static ScratchLists<std::pair<TweenCore*, std::uint32_t>> lists;  // callbacks may kill too
+    const ScratchLists<std::pair<TweenCore*, std::uint32_t>>::Lease lease(lists);
+    auto& victims = lease.list();
     for (auto* list : {&s.roots, &s.pending}) {
         for (TweenCore* core : *list) {
             if (!core->killed && !core->parent && matches(*core))
@@ -454,15 +462,14 @@ void Tweens::Update() {
     Flush();
 }
 
-Tween Tweens::MakeNumber(float from, float to, float duration, std::function<void(float)> onValue) {
+Tween Tweens::MakeNumber(float from, float to, float duration,
+                         std::function<void(const float&)> onValue) {
     TweenCore* core = acquire(false);
     detail::ValueTrack<float> track;
     track.from = from;
     track.fixedFrom = true;
     track.endValue = to;
-    track.setter = [fn = std::move(onValue)](const float& v) {
-        if (fn) fn(v);
-    };
+    track.setter = std::move(onValue);  // an empty one sets nothing (Apply checks)
     core->track = std::move(track);
     core->duration = duration < 0 ? 0 : duration;
     return Tween(core);

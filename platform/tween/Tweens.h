@@ -80,8 +80,9 @@ public:
         core->duration = duration < 0 ? 0 : duration;
         return Tween(core);
     }
+    // onValue is the tween's setter as given (no wrapper around it to allocate).
     static Tween MakeNumber(float from, float to, float duration,
-                            std::function<void(float)> onValue);
+                            std::function<void(const float&)> onValue);
     static Sequence MakeSequence();
 
 private:

@@ -18,8 +18,10 @@ std::vector<Ref<GameObject>>& pending() {
 
 template <class Interface>
 bool HasEnabled(const GameObject& object) {
-    for (Component* c : object.GetComponents<Component>()) {
-        if (dynamic_cast<Interface*>(c) && c->isActiveAndEnabled()) return true;
+    for (std::size_t i = 0; i < object.componentCount(); ++i) {
+        const Component* c = object.componentAt(i);
+        if (!c->destroyRequested() && dynamic_cast<const Interface*>(c) && c->isActiveAndEnabled())
+            return true;
     }
     return false;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/reactive/ReactiveProperty.h"
+#include "support/AllocationCounter.h"
 
 using engine::ReactiveProperty;
 using engine::Subscription;
@@ -67,6 +68,29 @@ TEST(ReactiveProperty, CallbacksMayDisposeOthersAndWriteAgain) {
     EXPECT_EQ(p.value(), 10);
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), "first 10");  // the last call carries the current value
+}
+
+TEST(ReactiveProperty, AWriteTellsItsSubscribersWithoutAllocatingAndSweepsTheDisposedAfter) {
+    ReactiveProperty<float> p(0);
+    float sum = 0;
+    Subscription a = p.Subscribe([&](const float& v) { sum += v; });
+    Subscription b;
+    b = p.Subscribe([&](const float& v) {
+        sum += v;
+        if (v > 2) b.Dispose();  // from inside the write
+    });
+    {
+        testsupport::AllocationWatch watch;
+        p = 1;
+        p = 2;
+        EXPECT_EQ(watch.count(), 0);
+    }
+    EXPECT_EQ(sum, 6);
+    p = 3;  // b leaves during this write, and the list once it is done
+    EXPECT_EQ(sum, 12);
+    EXPECT_EQ(p.subscriberCount(), 1u);
+    p = 4;
+    EXPECT_EQ(sum, 16);
 }
 
 TEST(CompositeDisposable, DisposesAllTogether) {
