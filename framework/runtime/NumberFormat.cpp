@@ -756,7 +756,8 @@ std::string FormatDigits(Digits v, Kind kind, std::string_view spec) {
 
 // What FormatCustom writes for the integer `digits` (decimal digits, leading zeros allowed) with
 // a plain pattern, in one sized string: the sign, the prefix, the digits, the suffix.
-std::string WritePlainInteger(const PlainIntegerPattern& p, bool negative, std::string_view digits) {
+std::string WritePlainInteger(const PlainIntegerPattern& p, bool negative,
+                              std::string_view digits) {
     const std::size_t first = std::min(digits.find_first_not_of('0'), digits.size());
     digits.remove_prefix(first);
     const std::size_t shown = std::max(digits.size(), static_cast<std::size_t>(p.minInt));

@@ -190,11 +190,34 @@ TEST(NumberFormat, ExactDecimalsAndIntegerText) {
 TEST(NumberFormat, IntegerTextMatchesTheGeneralEngineForEveryPattern) {
     const std::string_view specs[] = {
         // Direct: digits with literals around them.
-        "0", "#,##0", "+#,##0", "#", "##", "00000", "#,##0 G", "'$'#,##0", "\\#0\\%", ",0",
-        "0,0", "#,,##0", "000,000", "x0y",
+        "0",
+        "#,##0",
+        "+#,##0",
+        "#",
+        "##",
+        "00000",
+        "#,##0 G",
+        "'$'#,##0",
+        "\\#0\\%",
+        ",0",
+        "0,0",
+        "#,,##0",
+        "000,000",
+        "x0y",
         // General: scaling, points, exponents, sections, split runs, no placeholder.
-        "#,##0,", "0,,", "0%", "0\xE2\x80\xB0", "0.00", "#.", "0E+00", "#,##0;(#,##0)", "0;-0;zero",
-        "0;", "0-0", "0 ,", "text",
+        "#,##0,",
+        "0,,",
+        "0%",
+        "0\xE2\x80\xB0",
+        "0.00",
+        "#.",
+        "0E+00",
+        "#,##0;(#,##0)",
+        "0;-0;zero",
+        "0;",
+        "0-0",
+        "0 ,",
+        "text",
     };
     std::mt19937 random(20240611);
     std::uniform_int_distribution<int> length(1, 80);
@@ -213,7 +236,8 @@ TEST(NumberFormat, IntegerTextMatchesTheGeneralEngineForEveryPattern) {
         for (const bool negative : {false, true}) {
             const std::string text = (negative ? "-" : "") + digits;
             for (const std::string_view spec : specs)
-                ASSERT_EQ(FormatIntegerText(text, spec), FormatDecimal({negative, digits, ""}, spec))
+                ASSERT_EQ(FormatIntegerText(text, spec),
+                          FormatDecimal({negative, digits, ""}, spec))
                     << text << " with \"" << spec << "\"";
         }
     }
@@ -226,9 +250,14 @@ TEST(NumberFormat, IntegerTextWithLiteralsZerosAndSigns) {
         const char* expected;
     };
     const Case cases[] = {
-        {"0", "#", ""},          {"-0", "0", "0"},           {"007", "#,##0", "7"},
-        {"42", "00000", "00042"}, {"-1234", "+#,##0", "-+1,234"}, {"1234", "#,##0 G", "1,234 G"},
-        {"-1234567", "'$'#,##0", "-$1,234,567"}, {"123", "000,000", "000,123"},
+        {"0", "#", ""},
+        {"-0", "0", "0"},
+        {"007", "#,##0", "7"},
+        {"42", "00000", "00042"},
+        {"-1234", "+#,##0", "-+1,234"},
+        {"1234", "#,##0 G", "1,234 G"},
+        {"-1234567", "'$'#,##0", "-$1,234,567"},
+        {"123", "000,000", "000,123"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatIntegerText(c.text, c.spec), c.expected) << c.text << " " << c.spec;
