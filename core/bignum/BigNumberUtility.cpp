@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <optional>
 
 #include "framework/runtime/Debug.h"
 #include "platform/app/SystemLanguage.h"
@@ -64,6 +64,41 @@ std::span<const std::string_view> TableFor(engine::SystemLanguage language) {
 std::span<const std::string_view> g_postfixes;
 bool g_built = false;
 
+// The unit table and the device's block unit, read once for all the blocks of one amount.
+struct Units {
+    std::span<const std::string_view> table;
+    int blockUnit;
+
+    // The unit word of Postfix without its warning; `beyond` tells that the table ran out.
+    std::string_view Word(int digitCount, bool& beyond) const {
+        beyond = false;
+        if (digitCount - 1 < blockUnit) return {};
+        // Constant divisors: this runs twice per block of every amount drawn.
+        const int blocks = blockUnit == 4 ? (digitCount - 1) / 4 : (digitCount - 1) / 3;
+        const auto index = static_cast<std::size_t>(blocks - 1);
+        if (index < table.size()) return table[index];
+        beyond = true;
+        return {};
+    }
+};
+
+Units CurrentUnits() {
+    // The table first: it is built, on first use, from the language of that moment.
+    const std::span<const std::string_view> table = BigNumberUtility::postfixes();
+    return {table, BigNumberUtility::BlockUnit()};
+}
+
+void WarnBeyondTable(int digitCount) {
+    CUtility::Debug::LogWarningFormat("값이 너무 큽니다. (digitCount: {0}", digitCount);
+}
+
+// One block of the split style as the format "#" writes its value: without leading zeros, and
+// nothing at all for a zero block.
+std::string_view BlockText(std::string_view block) {
+    const std::size_t first = block.find_first_not_of('0');
+    return first == std::string_view::npos ? std::string_view{} : block.substr(first);
+}
+
 }  // namespace
 
 int BigNumberUtility::BlockUnit() {
@@ -88,13 +123,10 @@ void BigNumberUtility::ResetPostfixes() {
 }
 
 std::string_view BigNumberUtility::Postfix(int digitCount) {
-    const std::span<const std::string_view> table = postfixes();
-    const int b = BlockUnit();
-    if (digitCount - 1 < b) return {};
-    const int index = (digitCount - 1) / b - 1;
-    if (index < static_cast<int>(table.size())) return table[static_cast<std::size_t>(index)];
-    CUtility::Debug::LogWarningFormat("값이 너무 큽니다. (digitCount: {0}", digitCount);
-    return {};
+    bool beyond = false;
+    const std::string_view word = CurrentUnits().Word(digitCount, beyond);
+    if (beyond) WarnBeyondTable(digitCount);
+    return word;
 }
 
 std::string BigNumberUtility::Evaluate(const ReactiveBigInteger& bigInteger, int minDigitCount,
@@ -118,19 +150,40 @@ std::string BigNumberUtility::Evaluate(const ReactiveBigInteger& bigInteger, int
     }
 
     if (blockCount <= 0) return {};
-    const std::vector<std::int16_t> blocks = bigInteger.GetDividedValue(blockUnit);
-    std::string out;
-    if (negative) out.push_back('-');
-    int d = static_cast<int>(blocks.size()) * blockUnit;
-    for (std::size_t i = 0; i < blocks.size() && i < static_cast<std::size_t>(blockCount); ++i) {
-        // Each block in the format "#": a zero block writes nothing, nor its unit.
-        if (blocks[i] != 0) {
-            char buf[8];
-            const auto end = std::to_chars(buf, buf + sizeof buf, blocks[i]).ptr;
-            out.append(buf, end);
-            out += Postfix(d);
+    // Blocks of the digits themselves, as GetDividedValue cuts them (most significant first, the
+    // first one short when the digits do not divide evenly), without building its array.
+    if (blockUnit < 1 || blockUnit > 4) (void)bigInteger.GetDividedValue(blockUnit);  // throws
+    const std::string_view magnitude = std::string_view(text).substr(negative ? 1 : 0);
+    const int count = (digits + blockUnit - 1) / blockUnit;
+    const int shown = std::min(count, blockCount);
+    const int head = digits - (count - 1) * blockUnit;
+    auto block = [&](int i) {
+        const int begin = i == 0 ? 0 : head + (i - 1) * blockUnit;
+        const int size = i == 0 ? head : blockUnit;
+        return BlockText(
+            magnitude.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(size)));
+    };
+    // Sized first, so the text is written into one block of memory. The table is taken at the
+    // first non-zero block, as Postfix would take it, and warns only when a word is written.
+    std::optional<Units> units;
+    std::size_t size = negative ? 1 : 0;
+    bool beyond = false;
+    for (int i = 0, d = count * blockUnit; i < shown; ++i, d -= blockUnit) {
+        if (const std::string_view b = block(i); !b.empty()) {
+            if (!units) units = CurrentUnits();
+            size += b.size() + units->Word(d, beyond).size();
         }
-        d -= blockUnit;
+    }
+    std::string out;
+    out.reserve(size);
+    if (negative) out.push_back('-');
+    for (int i = 0, d = count * blockUnit; i < shown; ++i, d -= blockUnit) {
+        // A zero block writes nothing, nor its unit.
+        if (const std::string_view b = block(i); !b.empty()) {
+            out += b;
+            out += units->Word(d, beyond);
+            if (beyond) WarnBeyondTable(d);
+        }
     }
     return out;
 }

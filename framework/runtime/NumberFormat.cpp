@@ -565,10 +565,54 @@ struct CompiledSection {
     std::vector<Token> tokens;
     Layout layout;
 };
+// A pattern that writes an integer as literal text, its digits (zero-padded to minInt, grouped
+// or not) and literal text, as "0", "#,##0" and "+#,##0" do. Such a pattern needs none of the
+// general engine's rounding or placeholder walk, so integers take a direct path.
+struct PlainIntegerPattern {
+    bool usable = false;
+    std::string prefix;
+    std::string suffix;
+    int minInt = 0;
+    bool grouping = false;
+};
 struct CompiledPattern {
     std::string spec;
     std::vector<CompiledSection> sections;
+    PlainIntegerPattern plain;
 };
+
+// One section, no scaling, no point or exponent, and the placeholders in one unbroken run with
+// literals only before or after it; anything else stays with the general engine.
+PlainIntegerPattern FindPlainInteger(const std::vector<CompiledSection>& sections) {
+    PlainIntegerPattern p;
+    if (sections.size() != 1) return p;
+    const CompiledSection& section = sections.front();
+    if (section.layout.scaleAdjust != 0 || section.layout.scientific) return p;
+    enum { Before, InRun, After } where = Before;
+    bool placeholder = false;
+    for (const Token& t : section.tokens) {
+        switch (t.kind) {
+            case Tok::Zero:
+            case Tok::Hash:
+            case Tok::Comma:
+                if (where == After) return p;
+                where = InRun;
+                placeholder = placeholder || t.kind != Tok::Comma;
+                break;
+            case Tok::Literal:
+                if (where == InRun) where = After;
+                (where == Before ? p.prefix : p.suffix) += t.text;
+                break;
+            default:
+                return p;
+        }
+    }
+    if (!placeholder) return p;
+    p.usable = true;
+    p.minInt = section.layout.minInt;
+    p.grouping = section.layout.grouping;
+    return p;
+}
 
 const CompiledPattern& Compile(std::string_view spec) {
     // A handful of recent patterns per thread; the game uses fewer than that.
@@ -585,6 +629,7 @@ const CompiledPattern& Compile(std::string_view spec) {
         c.layout = Analyze(c.tokens);
         compiled->sections.push_back(std::move(c));
     }
+    compiled->plain = FindPlainInteger(compiled->sections);
     std::unique_ptr<CompiledPattern>& slot = cache[next];
     next = (next + 1) % kSlots;
     slot = std::move(compiled);
@@ -709,6 +754,32 @@ std::string FormatDigits(Digits v, Kind kind, std::string_view spec) {
     return FormatCustom(std::move(v), kind, spec);
 }
 
+// What FormatCustom writes for the integer `digits` (decimal digits, leading zeros allowed) with
+// a plain pattern, in one sized string: the sign, the prefix, the digits, the suffix.
+std::string WritePlainInteger(const PlainIntegerPattern& p, bool negative,
+                              std::string_view digits) {
+    const std::size_t first = std::min(digits.find_first_not_of('0'), digits.size());
+    digits.remove_prefix(first);
+    const std::size_t shown = std::max(digits.size(), static_cast<std::size_t>(p.minInt));
+    const std::size_t pad = shown - digits.size();
+    const std::size_t commas = p.grouping && shown > 0 ? (shown - 1) / 3 : 0;
+    const bool minus = negative && !digits.empty();
+    std::string out;
+    out.resize((minus ? 1 : 0) + p.prefix.size() + shown + commas + p.suffix.size());
+    char* w = out.data();
+    if (minus) *w++ = '-';
+    w = std::copy(p.prefix.begin(), p.prefix.end(), w);
+    // Digit i of the padded run has shown - 1 - i digits to its right; a comma follows it when
+    // that count is a positive multiple of three.
+    for (std::size_t i = 0; i < shown; ++i) {
+        *w++ = i < pad ? '0' : digits[i - pad];
+        const std::size_t right = shown - 1 - i;
+        if (commas > 0 && right > 0 && right % 3 == 0) *w++ = ',';
+    }
+    std::copy(p.suffix.begin(), p.suffix.end(), w);
+    return out;
+}
+
 std::string PlainInteger(const Digits& v) {
     std::string out = v.negative ? "-" : "";
     std::string integer = IntegerPart(v);
@@ -732,6 +803,11 @@ std::string FormatIntegerText(std::string_view canonical, std::string_view spec)
     if (digits.empty() || !AllDigits(digits))
         throw FormatError("\"" + std::string(canonical) + "\" is not integer text");
     if (spec.empty()) return std::string(canonical);
+    Standard s;
+    if (!ParseStandard(spec, s)) {
+        const CompiledPattern& pattern = Compile(spec);
+        if (pattern.plain.usable) return WritePlainInteger(pattern.plain, negative, digits);
+    }
     return FormatDigits(FromIntegerDigits(negative, digits), Kind::Integer, spec);
 }
 

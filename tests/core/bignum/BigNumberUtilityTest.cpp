@@ -1,6 +1,8 @@
 #include "core/bignum/BigNumberUtility.h"
 
+#include <algorithm>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -8,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/bignum/BigIntegerEx.h"
 #include "framework/runtime/Debug.h"
+#include "framework/runtime/NumberFormat.h"
 #include "platform/app/SystemLanguage.h"
 #include "platform/log/Log.h"
 
@@ -264,6 +268,126 @@ TEST_F(Notation, TableIsKeptUntilReset) {
         EXPECT_EQ(BigNumberUtility::postfixes().front(), "만");
         BigNumberUtility::ResetPostfixes();
         EXPECT_EQ(BigNumberUtility::Postfix(5), "K");
+    }
+}
+
+// The notation written step by step as the rules read, with every number through the general
+// format engine (FormatDecimal) and the blocks through GetDividedValue: the model the direct
+// writers of Evaluate and of the leading-blocks form must match byte for byte.
+std::string ModelFormat(bool negative, std::string_view digits, std::string_view format) {
+    return CUtility::FormatDecimal({negative, std::string(digits), ""}, format);
+}
+
+std::string ModelLeadingBlocks(const std::string& text, std::string_view format, int blockUnit,
+                               int blockCount) {
+    const bool negative = text.front() == '-';
+    const std::string_view digits = std::string_view(text).substr(negative ? 1 : 0);
+    const int n = static_cast<int>(digits.size());
+    const int keep = std::max(1, blockCount);
+    const int blocks = blockUnit == 0 ? 0 : n / blockUnit;
+    if (keep >= blocks) return ModelFormat(negative, digits, format);
+    const int head = n % blockUnit;
+    const int take = head > 0 ? head + blockUnit * (keep - 1) : blockUnit * keep;
+    return (negative ? "-" : "") +
+           ModelFormat(false, digits.substr(0, static_cast<std::size_t>(take)), "#,##0");
+}
+
+std::string ModelEvaluate(const ReactiveBigInteger& amount, int minDigitCount,
+                          std::string_view format, int blockUnit, int blockCount, bool split) {
+    const std::string& text = amount.text();
+    if (amount.digitCount() < minDigitCount)
+        return ModelLeadingBlocks(text, format, blockUnit, blockCount);
+    const bool negative = text.front() == '-';
+    const int n = static_cast<int>(text.size()) - (negative ? 1 : 0);
+    if (!split) {
+        std::string out = ModelLeadingBlocks(text, format, blockUnit, blockCount);
+        const int keep = std::max(1, blockCount);
+        if (keep < (blockUnit == 0 ? 0 : n / blockUnit))
+            out += BigNumberUtility::Postfix(n - blockUnit * (keep - 1));
+        return out;
+    }
+    if (blockCount <= 0) return {};
+    const std::vector<std::int16_t> blocks = amount.GetDividedValue(blockUnit);
+    std::string out = negative ? "-" : "";
+    int d = static_cast<int>(blocks.size()) * blockUnit;
+    for (std::size_t i = 0; i < blocks.size() && static_cast<int>(i) < blockCount; ++i) {
+        const std::string block = ModelFormat(false, std::to_string(blocks[i]), "#");
+        if (!block.empty()) out += block + std::string(BigNumberUtility::Postfix(d));
+        d -= blockUnit;
+    }
+    return out;
+}
+
+// Random amounts of 1 to 80 digits, a third of the digits zero so that whole blocks are zero.
+std::vector<std::string> RandomAmounts(std::mt19937& random, int count) {
+    std::uniform_int_distribution<int> length(1, 80);
+    std::uniform_int_distribution<int> digit(0, 14);
+    std::vector<std::string> amounts;
+    for (int n = 0; n < count; ++n) {
+        const int size = n < 80 ? n + 1 : length(random);
+        std::string text = n % 2 ? "-" : "";
+        text.push_back(static_cast<char>('1' + digit(random) % 9));
+        for (int i = 1; i < size; ++i) {
+            const int d = digit(random);
+            text.push_back(static_cast<char>(d < 5 ? '0' : '0' + d % 10));
+        }
+        amounts.push_back(text);
+    }
+    amounts.push_back("0");
+    return amounts;
+}
+
+TEST_F(Notation, EvaluateMatchesTheStepByStepModelOverRandomAmounts) {
+    std::mt19937 random(7321);
+    const std::vector<std::string> amounts = RandomAmounts(random, 300);
+    const std::string_view formats[] = {"#,##0", "+#,##0", "0", "#"};
+    for (const SystemLanguage language :
+         {SystemLanguage::Korean, SystemLanguage::English, SystemLanguage::Japanese}) {
+        Use(language);
+        for (const std::string& number : amounts) {
+            const ReactiveBigInteger amount(number);
+            for (const bool split : {true, false})
+                for (const int blockUnit : {3, 4})
+                    for (const int blockCount : {-1, 0, 1, 2, 3, 4, 6})
+                        for (const int minDigitCount : {blockUnit + 1, 6, 7})
+                            for (const std::string_view format : formats) {
+                                // Unit words beyond the tables warn: the same warnings, once each.
+                                WarningCapture fast;
+                                const std::string got = BigNumberUtility::Evaluate(
+                                    amount, minDigitCount, format, blockUnit, blockCount, split);
+                                const std::vector<std::string> fastLines = fast.lines;
+                                fast.lines.clear();
+                                ASSERT_EQ(got, ModelEvaluate(amount, minDigitCount, format,
+                                                             blockUnit, blockCount, split))
+                                    << engine::SystemLanguageName(language) << " " << number
+                                    << " split " << split << " unit " << blockUnit << " count "
+                                    << blockCount << " min " << minDigitCount << " " << format;
+                                ASSERT_EQ(fastLines, fast.lines) << number;
+                            }
+        }
+    }
+}
+
+TEST(LeadingBlocks, MatchesTheStepByStepModelOverRandomAmounts) {
+    std::mt19937 random(1187);
+    for (const std::string& number : RandomAmounts(random, 300)) {
+        const ReactiveBigInteger amount(number);
+        for (const int blockUnit : {0, 1, 2, 3, 4})
+            for (const int blockCount : {-1, 0, 1, 2, 3, 4, 6})
+                for (const std::string_view format : {"#,##0", "+#,##0", "0", "#"}) {
+                    const std::string expected =
+                        ModelLeadingBlocks(number, format, blockUnit, blockCount);
+                    ASSERT_EQ(amount.ToString(format, blockUnit, blockCount), expected)
+                        << number << " unit " << blockUnit << " count " << blockCount << " "
+                        << format;
+                    // A plain big integer writes zero and negatives whole in `format`.
+                    if (number.front() != '-' && number != "0") {
+                        ASSERT_EQ(
+                            BigIntegerEx::ToString(amount.value(), format, blockUnit, blockCount),
+                            expected)
+                            << number;
+                    }
+                }
     }
 }
 

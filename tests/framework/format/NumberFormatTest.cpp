@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +183,84 @@ TEST(NumberFormat, ExactDecimalsAndIntegerText) {
               "-+999,999,999,999,999,999,999");
     EXPECT_EQ(FormatIntegerText("99999999999999999999", "N0"), "99,999,999,999,999,999,999");
     EXPECT_EQ(FormatIntegerText("99999999999999999999", "E1"), "1.0E+020");
+}
+
+// Integer text takes a direct path for patterns that only place digits between literals; every
+// pattern must still write what the general engine (reached through FormatDecimal) writes.
+TEST(NumberFormat, IntegerTextMatchesTheGeneralEngineForEveryPattern) {
+    const std::string_view specs[] = {
+        // Direct: digits with literals around them.
+        "0",
+        "#,##0",
+        "+#,##0",
+        "#",
+        "##",
+        "00000",
+        "#,##0 G",
+        "'$'#,##0",
+        "\\#0\\%",
+        ",0",
+        "0,0",
+        "#,,##0",
+        "000,000",
+        "x0y",
+        // General: scaling, points, exponents, sections, split runs, no placeholder.
+        "#,##0,",
+        "0,,",
+        "0%",
+        "0\xE2\x80\xB0",
+        "0.00",
+        "#.",
+        "0E+00",
+        "#,##0;(#,##0)",
+        "0;-0;zero",
+        "0;",
+        "0-0",
+        "0 ,",
+        "text",
+    };
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> length(1, 80);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::uniform_int_distribution<int> leadingZeros(0, 3);
+    for (int n = 0; n < 400; ++n) {
+        std::string digits;
+        // A quarter of the cases carry leading zeros, and some are all zeros.
+        if (n % 4 == 0) digits.append(static_cast<std::size_t>(leadingZeros(random)), '0');
+        if (n % 37 != 0) {
+            const int size = n < 80 ? n % 20 + 1 : length(random);
+            for (int i = 0; i < size; ++i)
+                digits.push_back(static_cast<char>('0' + digit(random)));
+        }
+        if (digits.empty()) digits = "0";
+        for (const bool negative : {false, true}) {
+            const std::string text = (negative ? "-" : "") + digits;
+            for (const std::string_view spec : specs)
+                ASSERT_EQ(FormatIntegerText(text, spec),
+                          FormatDecimal({negative, digits, ""}, spec))
+                    << text << " with \"" << spec << "\"";
+        }
+    }
+}
+
+TEST(NumberFormat, IntegerTextWithLiteralsZerosAndSigns) {
+    struct Case {
+        const char* text;
+        const char* spec;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"0", "#", ""},
+        {"-0", "0", "0"},
+        {"007", "#,##0", "7"},
+        {"42", "00000", "00042"},
+        {"-1234", "+#,##0", "-+1,234"},
+        {"1234", "#,##0 G", "1,234 G"},
+        {"-1234567", "'$'#,##0", "-$1,234,567"},
+        {"123", "000,000", "000,123"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatIntegerText(c.text, c.spec), c.expected) << c.text << " " << c.spec;
 }
 
 }  // namespace
