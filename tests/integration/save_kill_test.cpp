@@ -9,13 +9,8 @@
 //
 // IDLEMART_KILLS sets the number of kills (24 by default; scripts/killtest runs more).
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -31,6 +26,7 @@
 
 #include "platform/save/SaveStore.h"
 #include "server/ServerHarness.h"
+#include "support/Process.h"
 
 namespace {
 
@@ -45,100 +41,12 @@ constexpr int kJarsPerGrant = 10;
 const std::set<std::string> kOutsideKeys = {"Idle/time", "Idle/pauseTime", "Config/notification"};
 constexpr std::string_view kGrantedPrefix = "Billing/granted/";
 
-// The game with its standard output on a pipe, killed or run to its end.
-class GameProcess {
-public:
-    explicit GameProcess(const std::vector<std::string>& args) {
-        std::vector<char*> argv;
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        int out[2];
-        if (pipe(out) != 0) throw std::runtime_error("pipe failed");
-        const int devnull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        const pid_t parent = getpid();
-        _pid = fork();
-        if (_pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent) _exit(127);
-            dup2(out[1], STDOUT_FILENO);
-            if (devnull >= 0) dup2(devnull, STDERR_FILENO);
-            close(out[0]);
-            close(out[1]);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        if (devnull >= 0) close(devnull);
-        _fd = out[0];
-    }
-    ~GameProcess() {
-        if (_pid > 0) Kill();
-        if (_fd >= 0) close(_fd);
-    }
-    GameProcess(const GameProcess&) = delete;
-    GameProcess& operator=(const GameProcess&) = delete;
-
-    // The next complete line, or none at the deadline or at the end of the output.
-    std::optional<std::string> NextLine(Clock::time_point deadline) {
-        for (;;) {
-            if (auto line = takeLine()) return line;
-            if (_eof) return std::nullopt;
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0) return std::nullopt;
-            pollfd p{_fd, POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-            readSome();
-        }
-    }
-    // SIGKILL, then everything it printed before it died.
-    void Kill() {
-        kill(_pid, SIGKILL);
-        waitpid(_pid, nullptr, 0);
-        _pid = -1;
-        while (!_eof)
-            readSome();
-    }
-    // Waits for a normal end; its exit code.
-    int Wait() {
-        while (!_eof)
-            readSome();
-        int status = 0;
-        waitpid(_pid, &status, 0);
-        _pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::vector<std::string> RemainingLines() {
-        std::vector<std::string> lines;
-        while (auto line = takeLine())
-            lines.push_back(*line);
-        return lines;
-    }
-
-private:
-    std::optional<std::string> takeLine() {
-        const auto end = _buffer.find('\n');
-        if (end == std::string::npos) return std::nullopt;
-        std::string line = _buffer.substr(0, end);
-        _buffer.erase(0, end + 1);
-        return line;
-    }
-    void readSome() {
-        char chunk[65536];
-        const ssize_t n = read(_fd, chunk, sizeof chunk);
-        if (n <= 0) {
-            _eof = true;
-            return;
-        }
-        _buffer.append(chunk, static_cast<std::size_t>(n));
-    }
-
-    pid_t _pid = -1;
-    int _fd = -1;
-    bool _eof = false;
-    std::string _buffer;
-};
+// The game's standard error is not looked at; its standard output carries the snapshots.
+const ChildOptions kGameOutput = [] {
+    ChildOptions options;
+    options.errors = ChildErrors::Discarded;
+    return options;
+}();
 
 // Every row of the store as the snapshot lines type it: key -> {"type", "value"}.
 std::map<std::string, json> ReadRows(const std::filesystem::path& file) {
@@ -376,14 +284,14 @@ TEST_F(SaveKillSerial, EachKillLeavesTheLastOrNextToLastSnapshotAndEachPurchaseI
         const std::string what = "kill " + std::to_string(k + 1) + " (" +
                                  (plan.holdAt.empty() ? "random" : plan.holdAt) + ")";
         ++tried[plan.holdAt];
-        GameProcess game(Args(plan, 1e6, k + 1));
+        ChildProcess game(Args(plan, 1e6, k + 1), kGameOutput);
         std::vector<std::string> lines;
         const auto start = Clock::now();
         const auto deadline = plan.holdAt.empty()
                                   ? start + std::chrono::milliseconds(randomDelayMs(random))
                                   : start + std::chrono::seconds(30);
         const std::string mark = "save-trace " + plan.holdAt;
-        while (auto line = game.NextLine(deadline)) {
+        while (auto line = game.ReadLine(deadline)) {
             lines.push_back(*line);
             if (!plan.holdAt.empty() &&
                 (*line == mark || line->rfind(mark + " ", 0) == 0)) {
@@ -391,8 +299,8 @@ TEST_F(SaveKillSerial, EachKillLeavesTheLastOrNextToLastSnapshotAndEachPurchaseI
                 break;
             }
         }
-        game.Kill();
-        for (std::string& line : game.RemainingLines())
+        game.Stop(SIGKILL);  // and what it printed before it died
+        for (std::string& line : game.TakeLines())
             lines.push_back(std::move(line));
 
         std::vector<json> snapshots;
@@ -410,10 +318,10 @@ TEST_F(SaveKillSerial, EachKillLeavesTheLastOrNextToLastSnapshotAndEachPurchaseI
 
     // An unkilled run: the restore grants what was left unfinished, once.
     const KillPlan calm{"", 0, 0};
-    GameProcess last(Args(calm, 60, 999));
-    ASSERT_EQ(last.Wait(), 0);
+    ChildProcess last(Args(calm, 60, 999), kGameOutput);
+    ASSERT_EQ(*last.Wait(), 0);
     std::vector<json> snapshots;
-    Take(last.RemainingLines(), snapshots);
+    Take(last.TakeLines(), snapshots);
     ASSERT_FALSE(snapshots.empty());
     EXPECT_EQ(snapshots.front()["generation"].get<std::int64_t>(), expectFirstGeneration);
     const std::set<std::string> unfinished = Unfinished();

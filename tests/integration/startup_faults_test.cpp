@@ -4,25 +4,22 @@
 // are one second, so the whole table takes well under a minute. Processes and wall-clock time:
 // the suite's name holds "Serial", so it runs alone.
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdio>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "server/ServerHarness.h"
-
-extern char** environ;
+#include "support/Process.h"
 
 namespace {
 
@@ -45,34 +42,18 @@ struct TimedRun {
 
 TimedRun RunGame(const std::vector<std::string>& args, double limitSeconds = 60) {
     TimedRun run;
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    std::vector<char*> argv;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
     const auto start = Clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-        close(fds[0]);
+    std::optional<ChildProcess> game;
+    try {
+        game.emplace(args);  // standard error merged into the output
+    } catch (const std::runtime_error&) {
         return run;
     }
-    const auto deadline = start + std::chrono::duration<double>(limitSeconds);
+    const auto deadline = start + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(limitSeconds));
     std::size_t scanned = 0;
-    while (Clock::now() < deadline) {
-        pollfd p{fds[0], POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0) continue;
-        char buffer[8192];
-        const ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        run.output.append(buffer, static_cast<std::size_t>(n));
+    while (game->ReadSome(deadline) > 0) {
+        run.output += game->TakeOutput();
         const double now = std::chrono::duration<double>(Clock::now() - start).count();
         // Only complete lines are looked at; a marker is timed when its line arrives.
         const std::size_t end = run.output.rfind('\n');
@@ -87,13 +68,8 @@ TimedRun RunGame(const std::vector<std::string>& args, double limitSeconds = 60)
         }
         scanned = end + 1;
     }
-    close(fds[0]);
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) != pid) {
-        if (Clock::now() >= deadline) kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // Past the deadline it is killed; after the end of its output it is waited for.
+    run.exitCode = Clock::now() >= deadline ? game->Stop(SIGKILL) : *game->Wait();
     const auto line = run.output.rfind("\n{");
     if (line != std::string::npos) {
         run.summary = nlohmann::json::parse(run.output.substr(line + 1), nullptr, false);

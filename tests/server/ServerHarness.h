@@ -4,17 +4,13 @@
 // on a free loopback port, and a loopback listener that accepts and never answers.
 // Header-only so that the platform, framework and server test programs can all use it.
 
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,11 +19,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "support/Process.h"
 
 namespace webtest {
 
@@ -157,39 +155,15 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     int port() const { return _port; }
-    pid_t pid() const { return _pid; }
+    pid_t pid() const { return _child ? _child->pid() : -1; }
     std::string url(const std::string& path) const {
         return "https://127.0.0.1:" + std::to_string(_port) + path;
     }
     std::string log() const { return ReadFile(logFile); }
-    bool running() {
-        if (_pid <= 0) return false;
-        int status = 0;
-        if (waitpid(_pid, &status, WNOHANG) == _pid) {
-            _pid = -1;
-            return false;
-        }
-        return true;
-    }
+    bool running() { return _child && _child->Running(); }
     // The signal (SIGTERM unless told) and wait; the exit status, or -1 when it had to be killed
     // or ended by a signal.
-    int Stop(int signal = SIGTERM) {
-        if (_pid <= 0) return _exitStatus;
-        kill(_pid, signal);
-        for (int i = 0; i < 500; ++i) {
-            int status = 0;
-            if (waitpid(_pid, &status, WNOHANG) == _pid) {
-                _pid = -1;
-                _exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                return _exitStatus;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        kill(_pid, SIGKILL);
-        waitpid(_pid, nullptr, 0);
-        _pid = -1;
-        return -1;
-    }
+    int Stop(int signal = SIGTERM) { return _child ? _child->Stop(signal) : -1; }
 
     fs::path certFile, keyFile, secretFile, logFile;
 
@@ -199,45 +173,16 @@ private:
             throw std::runtime_error("no server binary at " + args[0] +
                                      " (build the idlemart-server target)");
         }
-        std::vector<char*> argv;
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        int out[2];
-        if (pipe(out) != 0) throw std::runtime_error("pipe failed");
-        const int log = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        const pid_t parent = getpid();
-        _pid = fork();
-        if (_pid == 0) {
-            // Only async-signal-safe calls between fork and exec.
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent) _exit(127);
-            dup2(out[1], STDOUT_FILENO);
-            if (log >= 0) dup2(log, STDERR_FILENO);
-            close(out[0]);
-            close(out[1]);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        if (log >= 0) close(log);
-        if (_pid < 0) {
-            close(out[0]);
-            throw std::runtime_error("fork failed");
-        }
+        ChildOptions options;
+        options.errors = ChildErrors::ToFile;
+        options.errorFile = logFile;
+        _child.emplace(args, options);
         // "listening on https://127.0.0.1:PORT"
-        std::string line;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (line.find('\n') == std::string::npos &&
-               std::chrono::steady_clock::now() < deadline) {
-            pollfd p{out[0], POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0) continue;
-            char buffer[256];
-            const ssize_t n = read(out[0], buffer, sizeof buffer);
-            if (n <= 0) break;
-            line.append(buffer, static_cast<std::size_t>(n));
-        }
-        close(out[0]);
+        const auto deadline = ChildProcess::Clock::now() + std::chrono::seconds(20);
+        std::optional<std::string> first = _child->ReadLine(deadline);
+        const std::string line = first ? *first : _child->TakeOutput();
+        // Nothing reads its standard output from here on.
+        _child->CloseOutput();
         const auto colon = line.rfind(':');
         if (line.rfind("listening on ", 0) != 0 || colon == std::string::npos) {
             Stop();
@@ -247,9 +192,8 @@ private:
     }
 
     TempDir _dir;
-    pid_t _pid = -1;
+    std::optional<ChildProcess> _child;
     int _port = 0;
-    int _exitStatus = -1;
 };
 
 // A "Vm...:" figure of a process's /proc status in KB (VmRSS: now, VmHWM: its peak), or -1.
@@ -270,41 +214,25 @@ struct ProgramRun {
 };
 inline ProgramRun RunToEnd(const std::vector<std::string>& argvText,
                            const std::vector<std::string>& env = {}, double limitSeconds = 60.0) {
-    TempDir dir;
-    const fs::path outFile = dir / "out.txt";
-    std::vector<char*> argv;
-    for (const auto& a : argvText)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const auto& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        dup2(out, STDOUT_FILENO);
-        dup2(out, STDERR_FILENO);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    close(out);
     ProgramRun run;
-    int status = 0;
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
-    bool ended = false;
-    while (!(ended = waitpid(pid, &status, WNOHANG) == pid) &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    try {
+        ChildOptions options;
+        options.environment = env;
+        ChildProcess child(argvText, options);
+        const auto deadline = ChildProcess::Clock::now() +
+                              std::chrono::duration_cast<ChildProcess::Clock::duration>(
+                                  std::chrono::duration<double>(limitSeconds));
+        if (const auto code = child.Wait(deadline)) {
+            run.status = *code;
+        } else {
+            child.Stop(SIGKILL);
+        }
+        run.output = child.TakeOutput();
+    } catch (const std::runtime_error& e) {
+        // As a shell reports a program it cannot run.
+        run.status = 127;
+        run.output = e.what();
     }
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    run.status = ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.output = ReadFile(outFile);
     return run;
 }
 
