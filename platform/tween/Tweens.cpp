@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/log/Log.h"
@@ -36,11 +38,43 @@ struct State {
     bool updating = false;
     bool hookRegistered = false;
     long long lastFrame = 0;
+    // Per target key, how many tweens in use (running, nested or killed and not yet
+    // recycled) name it, sorted by key: a Kill of a target no tween names scans nothing.
+    // Entries at zero stay (the same targets come back) until the list would have to grow,
+    // so it stops allocating once it holds the live targets.
+    std::vector<std::pair<const void*, int>> targetCounts;
 };
 
 State& state() {
     static State s;
     return s;
+}
+
+std::vector<std::pair<const void*, int>>::iterator FindTargetCount(const void* key) {
+    auto& counts = state().targetCounts;
+    return std::lower_bound(counts.begin(), counts.end(), key,
+                            [](const auto& entry, const void* k) {
+                                return std::less<const void*>{}(entry.first, k);
+                            });
+}
+
+void CountTarget(const void* key, int change) {
+    if (!key) return;
+    auto& counts = state().targetCounts;
+    auto it = FindTargetCount(key);
+    if (it == counts.end() || it->first != key) {
+        if (counts.size() == counts.capacity()) {
+            std::erase_if(counts, [](const auto& entry) { return entry.second == 0; });
+            it = FindTargetCount(key);
+        }
+        it = counts.insert(it, {key, 0});
+    }
+    it->second += change;
+}
+
+bool TargetNamed(const void* key) {
+    const auto it = FindTargetCount(key);
+    return it != state().targetCounts.end() && it->first == key && it->second > 0;
 }
 
 // Logs the exception being handled.
@@ -241,6 +275,7 @@ void Recycle(TweenCore* core) {
     for (auto& item : core->items) {
         if (item.tween) Recycle(item.tween);
     }
+    CountTarget(core->targetKey, -1);
     const std::uint32_t generation = core->generation + 1;
     std::vector<detail::SequenceItem> items = std::move(core->items);
     items.clear();
@@ -304,6 +339,12 @@ void Reserve(int count) {
 }
 
 }  // namespace
+
+void detail::SetTargetKey(TweenCore& core, const void* key) {
+    CountTarget(core.targetKey, -1);
+    core.targetKey = key;
+    CountTarget(key, +1);
+}
 
 void Tweens::SetCapacity(int tweens, int sequences) {
     auto& s = state();
@@ -393,7 +434,7 @@ int Tweens::killMatching(const std::function<bool(const TweenCore&)>& matches, b
 }
 
 int Tweens::Kill(const void* target, bool complete) {
-    if (!target) return 0;
+    if (!target || !TargetNamed(target)) return 0;
     return killMatching([target](const TweenCore& core) { return ContainsTarget(core, target); },
                         complete);
 }
@@ -407,7 +448,7 @@ void Tweens::KillAll(bool complete) {
 }
 
 bool Tweens::IsTweening(const void* target) {
-    if (!target) return false;
+    if (!target || !TargetNamed(target)) return false;
     auto& s = state();
     for (auto* list : {&s.roots, &s.pending}) {
         for (TweenCore* core : *list) {

@@ -260,6 +260,40 @@ TEST_F(TweenTest, KillAndIsTweeningFindATargetAsItWasSet) {
     EXPECT_EQ(Tweens::activeTweenCount(), 0);
 }
 
+// Kill and IsTweening skip targets no tween names: what they skip must follow every change of
+// a tween's target, its end and recycling, across many targets coming and going.
+TEST_F(TweenTest, KillFindsTargetsAfterRetargetingEndsAndReuse) {
+    int x = 0, y = 0;
+    tween::Number(0, 1, 1, nullptr).SetTarget(&x).SetTarget(&y);
+    EXPECT_FALSE(Tweens::IsTweening(&x));
+    EXPECT_EQ(Tweens::Kill(&x), 0);
+    EXPECT_EQ(Tweens::Kill(&y), 1);
+
+    std::vector<int> targets(300);
+    const auto start = [&](std::size_t i, float seconds) {
+        tween::Number(0, 1, seconds, nullptr).SetTarget(&targets[i]);
+    };
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        start(i, i % 3 == 0 ? 0.05f : 10.0f);  // every third ends within a few frames
+    for (std::size_t i = 1; i < targets.size(); i += 3)
+        EXPECT_EQ(Tweens::Kill(&targets[i]), 1);
+    Frames(10);  // the ended and killed ones are recycled
+    for (std::size_t i = 0; i < targets.size(); i += 6)
+        start(i, 10.0f);  // half the ended ones start again
+    std::vector<int> others(200);  // new targets while the old ones' counts are spent
+    for (int& other : others)
+        tween::Number(0, 1, 10, nullptr).SetTarget(&other);
+    Frames(1);
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const bool running = i % 3 == 2 || i % 6 == 0;
+        EXPECT_EQ(Tweens::IsTweening(&targets[i]), running) << i;
+        EXPECT_EQ(Tweens::Kill(&targets[i]), running ? 1 : 0) << i;
+    }
+    for (int& other : others)
+        EXPECT_EQ(Tweens::Kill(&other), 1);
+    EXPECT_EQ(Tweens::activeTweenCount(), 0);
+}
+
 TEST_F(TweenTest, KillWithCompleteJumpsToTheEnd) {
     auto& a = MakeRect("a");
     bool done = false;
