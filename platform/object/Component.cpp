@@ -24,11 +24,12 @@ Transform& Component::transform() const {
 void Component::set_enabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
+    refreshActiveAndEnabled();
     if (_gameObject) World::Get().OnEnabledChanged(*this);
 }
 
-bool Component::isActiveAndEnabled() const {
-    return _enabled && _gameObject && _gameObject->activeInHierarchy();
+void Component::refreshActiveAndEnabled() {
+    _activeAndEnabled = _enabled && _gameObject && _gameObject->activeInHierarchy();
 }
 
 Coroutine Component::StartCoroutine(Routine routine) {

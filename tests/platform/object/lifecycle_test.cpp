@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,62 @@ TEST_F(LifecycleTest, ActivationFollowsAncestors) {
     child->SetActive(true);
     EXPECT_TRUE(child->activeInHierarchy());
     EXPECT_EQ(events.back(), "c.OnEnable");
+}
+
+// Reads isActiveAndEnabled in its own hooks: on in OnEnable, off in OnDisable.
+class ActiveProbe : public engine::Component {
+public:
+    std::vector<bool> seenInEnable, seenInDisable;
+    void OnEnable() override { seenInEnable.push_back(isActiveAndEnabled()); }
+    void OnDisable() override { seenInDisable.push_back(isActiveAndEnabled()); }
+};
+
+// isActiveAndEnabled is kept rather than looked up: after every kind of change, on every
+// object of a tree, it must still be the component's flag and its object's activity.
+TEST_F(LifecycleTest, ActiveAndEnabledFollowsEveryChange) {
+    auto* root = GameObject::Create("root");
+    auto* mid = GameObject::Create("mid", root);
+    auto* leaf = GameObject::Create("leaf", mid);
+    auto* elsewhere = GameObject::Create("elsewhere");
+    elsewhere->SetActive(false);
+    std::vector<ActiveProbe*> probes = {root->AddComponent<ActiveProbe>(),
+                                        mid->AddComponent<ActiveProbe>(),
+                                        leaf->AddComponent<ActiveProbe>()};
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"the middle deactivated", [&] { mid->SetActive(false); }},
+        {"a component added under it", [&] { probes.push_back(leaf->AddComponent<ActiveProbe>()); }},
+        {"the leaf's component disabled meanwhile", [&] { probes[2]->set_enabled(false); }},
+        {"the middle active again", [&] { mid->SetActive(true); }},
+        {"the leaf's component enabled", [&] { probes[2]->set_enabled(true); }},
+        {"the leaf moved under an inactive object", [&] { leaf->SetParent(elsewhere); }},
+        {"its new parent activated", [&] { elsewhere->SetActive(true); }},
+        {"the leaf itself deactivated", [&] { leaf->SetActive(false); }},
+        {"the leaf back under the middle, active", [&] {
+             leaf->SetParent(mid);
+             leaf->SetActive(true);
+         }},
+        {"the root deactivated", [&] { root->SetActive(false); }},
+        {"a component added to an inactive object", [&] { probes.push_back(root->AddComponent<ActiveProbe>()); }},
+        {"the root active again", [&] { root->SetActive(true); }},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        engine::Engine::RunFrame();
+        for (std::size_t i = 0; i < probes.size(); ++i) {
+            const ActiveProbe& p = *probes[i];
+            EXPECT_EQ(p.isActiveAndEnabled(), p.enabled() && p.gameObject().activeInHierarchy())
+                << step.what << ", probe " << i;
+        }
+    }
+    for (const ActiveProbe* p : probes) {
+        EXPECT_FALSE(p->seenInEnable.empty());
+        for (bool seen : p->seenInEnable) EXPECT_TRUE(seen);
+        for (bool seen : p->seenInDisable) EXPECT_FALSE(seen);
+    }
 }
 
 TEST_F(LifecycleTest, DisablingComponentSkipsItsUpdates) {
