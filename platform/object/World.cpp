@@ -97,6 +97,7 @@ void World::UnloadScene(Scene& scene) {
 }
 
 void World::OnComponentAdded(Component& c) {
+    _startsDue = true;
     _components.Add(c);
     _unstarted.Add(c);
     _updaters.Add(c);
@@ -137,6 +138,7 @@ const std::vector<Ref<Component>>& Snapshot(
 }  // namespace
 
 void World::OnBecameActive(GameObject& object) {
+    _startsDue = true;
     const Ref<GameObject> self(&object);
     const ScratchLists<Ref<Component>>::Lease lease(componentLists());
     for (const Ref<Component>& ref : Snapshot(lease, object._components)) {
@@ -169,6 +171,7 @@ void World::OnBecameInactive(GameObject& object) {
 }
 
 void World::OnEnabledChanged(Component& c) {
+    _startsDue = true;
     if (c._enabled) {
         if (c._awoken && !c._enabledCalled && c.gameObject().activeInHierarchy()) {
             c._enabledCalled = true;
@@ -200,6 +203,8 @@ void World::OnParentChanged(GameObject& object) {
 }
 
 void World::RunStarts() {
+    if (!_startsDue) return;
+    _startsDue = false;
     auto& list = _unstarted.items;
     for (std::size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];

@@ -99,6 +99,9 @@ private:
     std::vector<std::unique_ptr<GameObject>> _strays;
     bool _quitting = false;
     bool _destroyingBatch = false;  // in ProcessDestroyed: dead roots are detached at its end
+    // A component may have become ready to start (added, woken, activated or enabled) since
+    // the last pass of RunStarts; until then the components left waiting stay as they were.
+    bool _startsDue = true;
     bool _deadRootsListed = false;
     Scheduler _scheduler;
 };

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -169,6 +170,44 @@ TEST_F(LifecycleTest, ActiveAndEnabledFollowsEveryChange) {
         EXPECT_FALSE(p->seenInEnable.empty());
         for (bool seen : p->seenInEnable) EXPECT_TRUE(seen);
         for (bool seen : p->seenInDisable) EXPECT_FALSE(seen);
+    }
+}
+
+// A component that could not start waits through frames in which nothing changes, then
+// starts at the first frame after it became ready, whichever way it did.
+TEST_F(LifecycleTest, AWaitingComponentStartsTheFrameAfterItBecomesReady) {
+    struct Case {
+        const char* what;
+        void (*hold)(Recorder&);   // keeps it from starting
+        void (*ready)(Recorder&);  // lets it start
+    };
+    const Case cases[] = {
+        {"disabled, then enabled", [](Recorder& r) { r.set_enabled(false); },
+         [](Recorder& r) { r.set_enabled(true); }},
+        {"its object inactive, then active", [](Recorder& r) { r.gameObject().SetActive(false); },
+         [](Recorder& r) { r.gameObject().SetActive(true); }},
+        {"its parent inactive, then active",
+         [](Recorder& r) { r.gameObject().transform().parent()->gameObject().SetActive(false); },
+         [](Recorder& r) { r.gameObject().transform().parent()->gameObject().SetActive(true); }},
+        {"moved from an inactive parent to an active one",
+         [](Recorder& r) { r.gameObject().transform().parent()->gameObject().SetActive(false); },
+         [](Recorder& r) { r.gameObject().SetParent(nullptr); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject::Create("other")->AddComponent<Recorder>()->tag = "other";
+        auto* parent = GameObject::Create("parent");
+        auto* r = GameObject::Create("child", parent)->AddComponent<Recorder>();
+        r->tag = "w";
+        c.hold(*r);
+        engine::Engine::RunFrames(3);
+        events.clear();
+        c.ready(*r);
+        engine::Engine::RunFrame();
+        const auto started = std::find(events.begin(), events.end(), "w.Start");
+        EXPECT_NE(started, events.end());
+        engine::Destroy(parent);
+        engine::Engine::RunFrame();
     }
 }
 
