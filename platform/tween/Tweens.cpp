@@ -191,6 +191,18 @@ bool TargetInTree(const TweenCore& core, const GameObject& root) {
     return false;
 }
 
+// TargetInTree for a tree given as the list of its objects.
+bool TargetInList(const TweenCore& core, const std::vector<const GameObject*>& tree) {
+    if (core.targetObject && core.targetLife && core.targetLife->alive &&
+        std::find(tree.begin(), tree.end(), core.targetObject) != tree.end()) {
+        return true;
+    }
+    for (const auto& item : core.items) {
+        if (item.tween && TargetInList(*item.tween, tree)) return true;
+    }
+    return false;
+}
+
 void GoTo(TweenCore& core, double position);
 
 void GoToTween(TweenCore& core, double position) {
@@ -440,7 +452,22 @@ int Tweens::Kill(const void* target, bool complete) {
 }
 
 int Tweens::KillInTree(const GameObject& root) {
-    return killMatching([&root](const TweenCore& core) { return TargetInTree(core, root); }, false);
+    // A pooled object's tree is a handful of objects: listing them once is cheaper than a
+    // walk up from every tween's target. A large tree is left to the walks.
+    constexpr std::size_t kListedTree = 32;
+    static ScratchLists<const GameObject*> lists;  // a kill's callbacks may kill in trees too
+    const ScratchLists<const GameObject*>::Lease lease(lists);
+    auto& tree = lease.list();
+    tree.push_back(&root);
+    for (std::size_t i = 0; i < tree.size() && tree.size() <= kListedTree; ++i) {
+        for (const auto& child : tree[i]->children())
+            tree.push_back(child.get());
+    }
+    if (tree.size() > kListedTree)
+        return killMatching([&root](const TweenCore& core) { return TargetInTree(core, root); },
+                            false);
+    return killMatching([&tree](const TweenCore& core) { return TargetInList(core, tree); },
+                        false);
 }
 
 void Tweens::KillAll(bool complete) {

@@ -294,6 +294,40 @@ TEST_F(TweenTest, KillFindsTargetsAfterRetargetingEndsAndReuse) {
     EXPECT_EQ(Tweens::activeTweenCount(), 0);
 }
 
+// Despawning kills the tweens of the whole tree: of the root and of any object under it,
+// nested in sequences too, and none of objects outside it; small and large trees alike.
+TEST_F(TweenTest, KillInTreeTakesTheTweensOfTheTreeOnly) {
+    for (const int extraChildren : {0, 40}) {
+        SCOPED_TRACE(extraChildren);
+        GameObject* root = GameObject::CreateUI("root");
+        GameObject* child = GameObject::CreateUI("child", root);
+        GameObject* grandchild = GameObject::CreateUI("grandchild", child);
+        for (int i = 0; i < extraChildren; ++i) GameObject::CreateUI("extra", root);
+        GameObject* deep = GameObject::CreateUI("deep", root->GetChild(root->childCount() - 1));
+        GameObject* sibling = GameObject::CreateUI("sibling");
+        GameObject* under = GameObject::CreateUI("under sibling", sibling);
+        const auto move = [](GameObject* o) { return tween::AnchorPosX(*o->rectTransform(), 5, 1); };
+        auto onRoot = move(root);
+        auto onGrandchild = move(grandchild);
+        auto onDeep = move(deep);
+        auto nested = tween::Sequence().Append(move(child));
+        auto onSibling = move(sibling);
+        auto onUnder = move(under);
+        // Named by a key only: no object to be in a tree.
+        auto untargeted = tween::Number(0, 1, 1, nullptr).SetTarget(static_cast<const void*>(root));
+        Frames(1);
+        EXPECT_EQ(Tweens::KillInTree(*root), 4);
+        EXPECT_FALSE(onRoot.IsActive());
+        EXPECT_FALSE(onGrandchild.IsActive());
+        EXPECT_FALSE(onDeep.IsActive());
+        EXPECT_FALSE(nested.IsActive());
+        EXPECT_TRUE(onSibling.IsActive());
+        EXPECT_TRUE(onUnder.IsActive());
+        EXPECT_TRUE(untargeted.IsActive());
+        Tweens::Clear();
+    }
+}
+
 TEST_F(TweenTest, KillWithCompleteJumpsToTheEnd) {
     auto& a = MakeRect("a");
     bool done = false;
