@@ -29,7 +29,10 @@ void Component::set_enabled(bool enabled) {
 }
 
 void Component::refreshActiveAndEnabled() {
-    _activeAndEnabled = _enabled && _gameObject && _gameObject->activeInHierarchy();
+    const bool now = _enabled && _gameObject && _gameObject->activeInHierarchy();
+    if (now == _activeAndEnabled) return;
+    _activeAndEnabled = now;
+    World::Get().OnActiveAndEnabledChanged(*this);
 }
 
 Coroutine Component::StartCoroutine(Routine routine) {

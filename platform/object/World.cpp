@@ -34,12 +34,14 @@ void World::invoke(Component& c, const char* hook, F&& f) {
 void World::HookList::Add(Component& c) {
     c.*index = items.size();
     items.push_back(&c);
+    live.push_back(c.isActiveAndEnabled());
 }
 
 void World::HookList::Remove(Component& c) {
     const std::size_t place = c.*index;
     if (place < items.size() && items[place] == &c) {
         items[place] = nullptr;
+        live[place] = 0;
         holes = true;
     }
     c.*index = Component::npos;
@@ -48,15 +50,31 @@ void World::HookList::Remove(Component& c) {
 void World::HookList::Compact() {
     if (!holes) return;
     holes = false;
-    std::erase(items, nullptr);
-    for (std::size_t i = 0; i < items.size(); ++i)
-        items[i]->*index = i;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!items[i]) continue;
+        items[kept] = items[i];
+        live[kept] = live[i];
+        items[kept]->*index = kept;
+        ++kept;
+    }
+    items.resize(kept);
+    live.resize(kept);
 }
 
 // At the end of a reset only: what is still listed may already be freed, so it is not touched.
 void World::HookList::Clear() {
     items.clear();
+    live.clear();
     holes = false;
+}
+
+void World::OnActiveAndEnabledChanged(Component& c) {
+    for (HookList* list : {&_components, &_unstarted, &_updaters, &_lateUpdaters}) {
+        const std::size_t place = c.*(list->index);
+        if (place < list->items.size() && list->items[place] == &c)
+            list->live[place] = c.isActiveAndEnabled();
+    }
 }
 
 void World::OnBaseHookReached(Component& c, std::size_t Component::*index) {
@@ -207,6 +225,7 @@ void World::RunStarts() {
     _startsDue = false;
     auto& list = _unstarted.items;
     for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!_unstarted.live[i]) continue;
         Component* c = list[i];
         if (!c || !c->_awoken || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
         _unstarted.Remove(*c);
@@ -218,6 +237,7 @@ void World::RunStarts() {
 void World::RunUpdates() {
     auto& list = _updaters.items;
     for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!_updaters.live[i]) continue;
         Component* c = list[i];
         if (!c || !c->_started || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
         invoke(*c, "Update", [&] { c->Update(); });
@@ -227,6 +247,7 @@ void World::RunUpdates() {
 void World::RunLateUpdates() {
     auto& list = _lateUpdaters.items;
     for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!_lateUpdaters.live[i]) continue;
         Component* c = list[i];
         if (!c || !c->_started || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
         invoke(*c, "LateUpdate", [&] { c->LateUpdate(); });

@@ -47,6 +47,7 @@ public:
     void OnBecameInactive(GameObject& object);
     void OnEnabledChanged(Component& component);
     void OnParentChanged(GameObject& object);
+    void OnActiveAndEnabledChanged(Component& component);
     void RequestDestroy(Object& object);
     void DestroyNow(Object& object);
     // The class of the component has no hook of its own for the pass whose place `index` is
@@ -76,6 +77,9 @@ private:
         void Clear();
         std::size_t Component::*index;
         std::vector<Component*> items;
+        // Beside each item, its isActiveAndEnabled (0 for a hole): a pass reads these in a row
+        // and touches only the components that can run, most of a pool being inactive.
+        std::vector<unsigned char> live;
         bool holes = false;
     };
 
