@@ -1,6 +1,7 @@
 #include "platform/object/World.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/log/Log.h"
@@ -35,6 +36,14 @@ void World::HookList::Add(Component& c) {
     c.*index = items.size();
     items.push_back(&c);
     live.push_back(c.isActiveAndEnabled());
+}
+
+std::size_t World::HookList::NextLive(std::size_t from) const {
+    // Marks are 0 or 1; memchr skips the long runs of inactive ones a word at a time.
+    if (from >= live.size()) return live.size();
+    const void* found = std::memchr(live.data() + from, 1, live.size() - from);
+    return found ? static_cast<std::size_t>(static_cast<const unsigned char*>(found) - live.data())
+                 : live.size();
 }
 
 void World::HookList::Remove(Component& c) {
@@ -224,8 +233,7 @@ void World::RunStarts() {
     if (!_startsDue) return;
     _startsDue = false;
     auto& list = _unstarted.items;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!_unstarted.live[i]) continue;
+    for (std::size_t i = _unstarted.NextLive(0); i < list.size(); i = _unstarted.NextLive(i + 1)) {
         Component* c = list[i];
         if (!c || !c->_awoken || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
         _unstarted.Remove(*c);
@@ -236,8 +244,7 @@ void World::RunStarts() {
 
 void World::RunUpdates() {
     auto& list = _updaters.items;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!_updaters.live[i]) continue;
+    for (std::size_t i = _updaters.NextLive(0); i < list.size(); i = _updaters.NextLive(i + 1)) {
         Component* c = list[i];
         if (!c || !c->_started || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
         invoke(*c, "Update", [&] { c->Update(); });
@@ -246,8 +253,7 @@ void World::RunUpdates() {
 
 void World::RunLateUpdates() {
     auto& list = _lateUpdaters.items;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!_lateUpdaters.live[i]) continue;
+    for (std::size_t i = _lateUpdaters.NextLive(0); i < list.size(); i = _lateUpdaters.NextLive(i + 1)) {
         Component* c = list[i];
         if (!c || !c->_started || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
         invoke(*c, "LateUpdate", [&] { c->LateUpdate(); });

@@ -75,6 +75,8 @@ private:
         void Remove(Component& c);
         void Compact();
         void Clear();
+        // The first place from `from` on whose component can run, or the end.
+        std::size_t NextLive(std::size_t from) const;
         std::size_t Component::*index;
         std::vector<Component*> items;
         // Beside each item, its isActiveAndEnabled (0 for a hole): a pass reads these in a row
