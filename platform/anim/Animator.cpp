@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "platform/log/Log.h"
 #include "platform/loop/Engine.h"
@@ -73,6 +74,7 @@ void Animator::Rebind() {
     _state = kNoState;
     _seconds = 0;
     _lastSprite = nullptr;
+    _changed = true;
     if (!_controller) return;
     for (const auto& p : _controller->parameters())
         _values.push_back({&p, p.defaultValue});
@@ -97,21 +99,28 @@ const Animator::ParameterValue* Animator::findParameter(std::string_view name,
     return nullptr;
 }
 
+void Animator::setValue(ParameterValue& v, float value) {
+    // Writing the value it holds changes nothing a transition could see (NaN counts as new).
+    if (v.value == value) return;
+    v.value = value;
+    _changed = true;
+}
+
 void Animator::SetTrigger(std::string_view name) {
-    if (auto* v = findParameter(name, AnimatorParameterType::Trigger)) v->value = 1;
+    if (auto* v = findParameter(name, AnimatorParameterType::Trigger)) setValue(*v, 1);
 }
 void Animator::ResetTrigger(std::string_view name) {
-    if (auto* v = findParameter(name, AnimatorParameterType::Trigger)) v->value = 0;
+    if (auto* v = findParameter(name, AnimatorParameterType::Trigger)) setValue(*v, 0);
 }
 void Animator::SetBool(std::string_view name, bool value) {
-    if (auto* v = findParameter(name, AnimatorParameterType::Bool)) v->value = value ? 1.0f : 0.0f;
+    if (auto* v = findParameter(name, AnimatorParameterType::Bool)) setValue(*v, value ? 1.0f : 0.0f);
 }
 bool Animator::GetBool(std::string_view name) const {
     const auto* v = findParameter(name, AnimatorParameterType::Bool);
     return v && v->value != 0;
 }
 void Animator::SetFloat(std::string_view name, float value) {
-    if (auto* v = findParameter(name, AnimatorParameterType::Float)) v->value = value;
+    if (auto* v = findParameter(name, AnimatorParameterType::Float)) setValue(*v, value);
 }
 float Animator::GetFloat(std::string_view name) const {
     const auto* v = findParameter(name, AnimatorParameterType::Float);
@@ -119,7 +128,7 @@ float Animator::GetFloat(std::string_view name) const {
 }
 void Animator::SetInteger(std::string_view name, int value) {
     if (auto* v = findParameter(name, AnimatorParameterType::Int))
-        v->value = static_cast<float>(value);
+        setValue(*v, static_cast<float>(value));
 }
 int Animator::GetInteger(std::string_view name) const {
     const auto* v = findParameter(name, AnimatorParameterType::Int);
@@ -134,6 +143,7 @@ const AnimatorState* Animator::currentState() const {
 void Animator::enter(std::size_t stateIndex, float seconds) {
     _state = stateIndex;
     _seconds = seconds;
+    _changed = true;
     applySprite();
 }
 
@@ -213,7 +223,7 @@ void Animator::consumeTriggers(const BoundTransition& bound) {
         for (auto& v : _values) {
             if (v.parameter->name == c.parameter &&
                 v.parameter->type == AnimatorParameterType::Trigger)
-                v.value = 0;
+                setValue(v, 0);
         }
     }
 }
@@ -254,12 +264,50 @@ bool Animator::tryTransition() {
 void Animator::Step(float dt) {
     const AnimatorState* state = currentState();
     if (!state) return;
+    const float advance = dt * speed * state->speed;
+    if (!_changed && advance >= 0) {
+        // The full step below would find nothing to fire and the same sprite: the last one
+        // found nothing at a time no later, on the same parameters and state.
+        const float seconds = _seconds + advance;
+        const float length = state->clip.length;
+        const float normalized = length > 0 ? seconds / length : 1.0f;
+        if (normalized < _quietBelowNormalized && seconds < _quietBelowSeconds) {
+            _seconds = seconds;
+            return;
+        }
+    }
     // Before advancing (a trigger set this frame starts its state now), and after (a state
     // that reached its exit time this frame hands over in the same frame).
     if (tryTransition()) state = currentState();
     _seconds += dt * speed * state->speed;
+    _changed = false;
     tryTransition();
     applySprite();
+    if (!_changed) noteQuiet();
+}
+
+void Animator::noteQuiet() {
+    // Called after a step in which no transition fired or took a trigger: each one whose exit
+    // time has been reached failed on its conditions, which only a change can alter; the
+    // others wait for their exit time.
+    const AnimatorState* state = currentState();
+    const float length = state->clip.length;
+    const float normalized = length > 0 ? _seconds / length : 1.0f;
+    float below = std::numeric_limits<float>::infinity();
+    auto pending = [&](std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) {
+            const AnimatorTransition& t = *_transitions[i].transition;
+            if (t.hasExitTime && t.exitTime > normalized) below = std::min(below, t.exitTime);
+        }
+    };
+    pending(0, _anyStateCount);
+    if (_state < _stateTransitions.size())
+        pending(_stateTransitions[_state].first, _stateTransitions[_state].second);
+    _quietBelowNormalized = below;
+    // A sprite that could not be set (no target yet) is tried again at every step.
+    const bool shown = state->clip.sprites.empty() ||
+                       state->clip.SpriteAt(_seconds).get() == _lastSprite;
+    _quietBelowSeconds = shown ? state->clip.SameSpriteBelow(_seconds) : _seconds;
 }
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {

@@ -91,6 +91,8 @@ private:
     bool conditionsMet(const BoundTransition& bound) const;
     void consumeTriggers(const BoundTransition& bound);
     void applySprite();
+    void setValue(ParameterValue& v, float value);
+    void noteQuiet();
 
     std::shared_ptr<const AnimatorController> _controller;
     std::vector<ParameterValue> _values;
@@ -103,6 +105,14 @@ private:
     std::size_t _state = static_cast<std::size_t>(-1);
     float _seconds = 0;  // into the current state
     const Sprite* _lastSprite = nullptr;
+    // Most animators stand in a looping state with nothing set: until a parameter, the state
+    // or its time is changed from outside (_changed), a step only advances the time while the
+    // normalized time stays under the nearest exit time not yet reached (_quietBelowNormalized)
+    // and the time under the next sprite key (_quietBelowSeconds). Both bounds are set after
+    // a step in which nothing fired; every other step runs in full.
+    bool _changed = true;
+    float _quietBelowNormalized = 0;
+    float _quietBelowSeconds = 0;
 };
 
 }  // namespace engine

@@ -1,12 +1,12 @@
 #include "platform/anim/AnimatorController.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
-const std::shared_ptr<Sprite>& AnimationClip::SpriteAt(float seconds) const {
-    static const std::shared_ptr<Sprite> none;
-    if (sprites.empty()) return none;
+float AnimationClip::clipTime(float seconds) const {
     float t = seconds;
     if (length > 0) {
         if (loop) {
@@ -16,12 +16,38 @@ const std::shared_ptr<Sprite>& AnimationClip::SpriteAt(float seconds) const {
             t = length;
         }
     }
-    const SpriteKey* shown = &sprites.front();
-    for (const auto& key : sprites) {
-        if (key.time > t) break;
-        shown = &key;
+    return t;
+}
+
+std::size_t AnimationClip::keyAfter(float t) const {
+    std::size_t i = 0;
+    while (i < sprites.size() && !(sprites[i].time > t)) ++i;
+    return i;
+}
+
+const std::shared_ptr<Sprite>& AnimationClip::SpriteAt(float seconds) const {
+    static const std::shared_ptr<Sprite> none;
+    if (sprites.empty()) return none;
+    const std::size_t after = keyAfter(clipTime(seconds));
+    return sprites[after == 0 ? 0 : after - 1].sprite;
+}
+
+float AnimationClip::SameSpriteBelow(float seconds) const {
+    constexpr float never = std::numeric_limits<float>::infinity();
+    if (sprites.empty()) return never;
+    if (!(seconds >= 0)) return seconds;
+    const float t = clipTime(seconds);
+    const std::size_t after = keyAfter(t);
+    if (!loop || length <= 0) {
+        // Clip time is the time itself until a one-shot's end, where it holds.
+        if (length > 0 && seconds >= length) return never;
+        return after < sprites.size() ? sprites[after].time : never;
     }
-    return shown->sprite;
+    // Looping: the pass began at seconds - t; fmod is exact, the sums round by a few units in
+    // the last place of numbers under seconds + length, which the margin covers many times.
+    const float next = after < sprites.size() ? std::min(sprites[after].time, length) : length;
+    const float margin = (seconds + length) * 16 * std::numeric_limits<float>::epsilon();
+    return (seconds - t) + next - margin;
 }
 
 AnimatorState& AnimatorController::AddState(std::string name, float length, bool loop,

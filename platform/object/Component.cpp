@@ -24,11 +24,15 @@ Transform& Component::transform() const {
 void Component::set_enabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
+    refreshActiveAndEnabled();
     if (_gameObject) World::Get().OnEnabledChanged(*this);
 }
 
-bool Component::isActiveAndEnabled() const {
-    return _enabled && _gameObject && _gameObject->activeInHierarchy();
+void Component::refreshActiveAndEnabled() {
+    const bool now = _enabled && _gameObject && _gameObject->activeInHierarchy();
+    if (now == _activeAndEnabled) return;
+    _activeAndEnabled = now;
+    World::Get().OnActiveAndEnabledChanged(*this);
 }
 
 Coroutine Component::StartCoroutine(Routine routine) {

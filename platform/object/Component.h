@@ -34,7 +34,7 @@ public:
 
     bool enabled() const { return _enabled; }
     void set_enabled(bool enabled);
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const { return _activeAndEnabled; }
 
     // The dotted type name that log lines print; classes that log override it.
     virtual std::string_view fullTypeName() const { return "engine.Component"; }
@@ -66,6 +66,10 @@ private:
     bool _awoken = false;
     bool _started = false;
     bool _enabledCalled = false;  // OnEnable ran and OnDisable has not yet
+    // Enabled, attached and its object active in the hierarchy: read by every pass of the
+    // frame, so kept up to date when any of the three changes instead of looked up.
+    bool _activeAndEnabled = false;
+    void refreshActiveAndEnabled();
     // Places in the world's passes (World::HookList), or npos when not in one.
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
     std::size_t _registryIndex = npos;

@@ -152,6 +152,7 @@ RectTransform& GameObject::EnsureRectTransform() {
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->_gameObject = this;
+    raw->refreshActiveAndEnabled();
     _components.push_back(std::move(component));
     World::Get().OnComponentAdded(*raw);
     return raw;
@@ -174,6 +175,8 @@ void GameObject::refreshActiveInHierarchy() {
     const bool now = _activeSelf && !_stray && (!_parent || _parent->_activeInHierarchy);
     if (now == _activeInHierarchy) return;
     _activeInHierarchy = now;
+    for (const auto& c : _components)
+        c->refreshActiveAndEnabled();
     World& world = World::Get();
     const Ref<GameObject> self(this);
     if (now)

@@ -1,6 +1,7 @@
 #include "platform/object/World.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/log/Log.h"
@@ -34,12 +35,22 @@ void World::invoke(Component& c, const char* hook, F&& f) {
 void World::HookList::Add(Component& c) {
     c.*index = items.size();
     items.push_back(&c);
+    live.push_back(c.isActiveAndEnabled());
+}
+
+std::size_t World::HookList::NextLive(std::size_t from) const {
+    // Marks are 0 or 1; memchr skips the long runs of inactive ones a word at a time.
+    if (from >= live.size()) return live.size();
+    const void* found = std::memchr(live.data() + from, 1, live.size() - from);
+    return found ? static_cast<std::size_t>(static_cast<const unsigned char*>(found) - live.data())
+                 : live.size();
 }
 
 void World::HookList::Remove(Component& c) {
     const std::size_t place = c.*index;
     if (place < items.size() && items[place] == &c) {
         items[place] = nullptr;
+        live[place] = 0;
         holes = true;
     }
     c.*index = Component::npos;
@@ -48,15 +59,31 @@ void World::HookList::Remove(Component& c) {
 void World::HookList::Compact() {
     if (!holes) return;
     holes = false;
-    std::erase(items, nullptr);
-    for (std::size_t i = 0; i < items.size(); ++i)
-        items[i]->*index = i;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!items[i]) continue;
+        items[kept] = items[i];
+        live[kept] = live[i];
+        items[kept]->*index = kept;
+        ++kept;
+    }
+    items.resize(kept);
+    live.resize(kept);
 }
 
 // At the end of a reset only: what is still listed may already be freed, so it is not touched.
 void World::HookList::Clear() {
     items.clear();
+    live.clear();
     holes = false;
+}
+
+void World::OnActiveAndEnabledChanged(Component& c) {
+    for (HookList* list : {&_components, &_unstarted, &_updaters, &_lateUpdaters}) {
+        const std::size_t place = c.*(list->index);
+        if (place < list->items.size() && list->items[place] == &c)
+            list->live[place] = c.isActiveAndEnabled();
+    }
 }
 
 void World::OnBaseHookReached(Component& c, std::size_t Component::*index) {
@@ -97,6 +124,7 @@ void World::UnloadScene(Scene& scene) {
 }
 
 void World::OnComponentAdded(Component& c) {
+    _startsDue = true;
     _components.Add(c);
     _unstarted.Add(c);
     _updaters.Add(c);
@@ -137,6 +165,7 @@ const std::vector<Ref<Component>>& Snapshot(
 }  // namespace
 
 void World::OnBecameActive(GameObject& object) {
+    _startsDue = true;
     const Ref<GameObject> self(&object);
     const ScratchLists<Ref<Component>>::Lease lease(componentLists());
     for (const Ref<Component>& ref : Snapshot(lease, object._components)) {
@@ -169,6 +198,7 @@ void World::OnBecameInactive(GameObject& object) {
 }
 
 void World::OnEnabledChanged(Component& c) {
+    _startsDue = true;
     if (c._enabled) {
         if (c._awoken && !c._enabledCalled && c.gameObject().activeInHierarchy()) {
             c._enabledCalled = true;
@@ -200,8 +230,10 @@ void World::OnParentChanged(GameObject& object) {
 }
 
 void World::RunStarts() {
+    if (!_startsDue) return;
+    _startsDue = false;
     auto& list = _unstarted.items;
-    for (std::size_t i = 0; i < list.size(); ++i) {
+    for (std::size_t i = _unstarted.NextLive(0); i < list.size(); i = _unstarted.NextLive(i + 1)) {
         Component* c = list[i];
         if (!c || !c->_awoken || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
         _unstarted.Remove(*c);
@@ -212,7 +244,7 @@ void World::RunStarts() {
 
 void World::RunUpdates() {
     auto& list = _updaters.items;
-    for (std::size_t i = 0; i < list.size(); ++i) {
+    for (std::size_t i = _updaters.NextLive(0); i < list.size(); i = _updaters.NextLive(i + 1)) {
         Component* c = list[i];
         if (!c || !c->_started || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
         invoke(*c, "Update", [&] { c->Update(); });
@@ -221,7 +253,7 @@ void World::RunUpdates() {
 
 void World::RunLateUpdates() {
     auto& list = _lateUpdaters.items;
-    for (std::size_t i = 0; i < list.size(); ++i) {
+    for (std::size_t i = _lateUpdaters.NextLive(0); i < list.size(); i = _lateUpdaters.NextLive(i + 1)) {
         Component* c = list[i];
         if (!c || !c->_started || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
         invoke(*c, "LateUpdate", [&] { c->LateUpdate(); });

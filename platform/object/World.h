@@ -47,6 +47,7 @@ public:
     void OnBecameInactive(GameObject& object);
     void OnEnabledChanged(Component& component);
     void OnParentChanged(GameObject& object);
+    void OnActiveAndEnabledChanged(Component& component);
     void RequestDestroy(Object& object);
     void DestroyNow(Object& object);
     // The class of the component has no hook of its own for the pass whose place `index` is
@@ -74,8 +75,13 @@ private:
         void Remove(Component& c);
         void Compact();
         void Clear();
+        // The first place from `from` on whose component can run, or the end.
+        std::size_t NextLive(std::size_t from) const;
         std::size_t Component::*index;
         std::vector<Component*> items;
+        // Beside each item, its isActiveAndEnabled (0 for a hole): a pass reads these in a row
+        // and touches only the components that can run, most of a pool being inactive.
+        std::vector<unsigned char> live;
         bool holes = false;
     };
 
@@ -99,6 +105,9 @@ private:
     std::vector<std::unique_ptr<GameObject>> _strays;
     bool _quitting = false;
     bool _destroyingBatch = false;  // in ProcessDestroyed: dead roots are detached at its end
+    // A component may have become ready to start (added, woken, activated or enabled) since
+    // the last pass of RunStarts; until then the components left waiting stay as they were.
+    bool _startsDue = true;
     bool _deadRootsListed = false;
     Scheduler _scheduler;
 };

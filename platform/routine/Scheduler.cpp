@@ -47,6 +47,7 @@ bool elapsed(double since, float seconds, long long waitFrame) {
 }  // namespace
 
 void Scheduler::destroyFrames(RoutineTask& task) {
+    _anyFinished = true;
     release(task.wait);
     // Finished before the frames go: a local's destructor that stops this routine again
     // finds nothing left to destroy.
@@ -72,9 +73,11 @@ Coroutine Scheduler::Start(Component& owner, Routine routine) {
         task->finished = true;
         return Coroutine(task);
     }
-    _tasks.push_back(task);
+    _tasks.push_back({task});
     _byOwner[&owner].push_back(task);
+    const std::size_t index = _tasks.size() - 1;
     step(*task);
+    noteWait(index, *task);
     return Coroutine(task);
 }
 
@@ -99,10 +102,11 @@ void Scheduler::StopAll(const Component& owner) {
 }
 
 void Scheduler::Clear() {
-    auto tasks = std::move(_tasks);
+    auto entries = std::move(_tasks);
     _tasks.clear();
     _byOwner.clear();
-    for (auto& task : tasks) {
+    for (auto& entry : entries) {
+        const auto& task = entry.task;
         if (!task->running)
             destroyFrames(*task);
         else
@@ -216,17 +220,65 @@ bool Scheduler::ready(RoutineTask& task, Phase phase) {
     return true;
 }
 
+void Scheduler::noteWait(std::size_t hint, const RoutineTask& task) {
+    // The entry is at `hint` unless a step cleared the list (and maybe refilled it).
+    std::size_t i = hint;
+    if (i >= _tasks.size() || _tasks[i].task.get() != &task) {
+        i = 0;
+        while (i < _tasks.size() && _tasks[i].task.get() != &task) ++i;
+        if (i == _tasks.size()) return;
+    }
+    Entry& entry = _tasks[i];
+    using Kind = Routine::Yielded::Kind;
+    const auto& wait = task.wait;
+    entry.wake = RoutineWake::Frame;
+    if (task.finished || !task.ownerControl->alive) {
+        entry.wake = RoutineWake::Always;
+    } else if (wait.kind == Kind::Instruction && wait.instruction) {
+        if (wait.instruction->kind() == YieldInstruction::Kind::EndOfFrame) {
+            entry.wake = RoutineWake::EndOfFrame;
+        } else if (wait.instruction->kind() == YieldInstruction::Kind::Seconds) {
+            const float seconds = static_cast<const WaitForSeconds*>(wait.instruction)->seconds();
+            if (!std::isnan(seconds)) {
+                // ready() asks time - waitStart >= seconds; the sum here may round either
+                // way, so the bound sits a little early and ready() decides from there.
+                const double at = task.waitStart + static_cast<double>(seconds);
+                entry.wake = RoutineWake::GameTime;
+                entry.due = at - 1e-9 * (std::abs(task.waitStart) + std::abs(at) + 1);
+            }
+        }
+    }
+}
+
+bool Scheduler::skips(const Entry& entry, Phase phase) {
+    switch (entry.wake) {
+        case RoutineWake::Frame:
+            return phase != Phase::Frame;
+        case RoutineWake::EndOfFrame:
+            return phase != Phase::EndOfFrame;
+        case RoutineWake::GameTime:
+            return phase != Phase::Frame || Time::time() < entry.due;
+        case RoutineWake::Always:
+            return false;
+    }
+    return false;
+}
+
 void Scheduler::resume(Phase phase) {
     // Routines started during this pass already ran up to their first wait.
     const std::size_t count = _tasks.size();
     for (std::size_t i = 0; i < count && i < _tasks.size(); ++i) {
-        auto task = _tasks[i];
+        if (skips(_tasks[i], phase)) continue;
+        auto task = _tasks[i].task;
         if (task->finished || task->running) continue;
         if (!task->ownerControl->alive) {
             destroyFrames(*task);
             continue;
         }
-        if (ready(*task, phase)) step(*task);
+        if (ready(*task, phase)) {
+            step(*task);
+            noteWait(i, *task);
+        }
     }
     compact();
 }
@@ -239,9 +291,11 @@ void Scheduler::ResumeEndOfFrame() {
 }
 
 void Scheduler::compact() {
-    std::erase_if(_tasks, [this](const std::shared_ptr<RoutineTask>& t) {
-        if (!t->finished) return false;
-        unindex(*t);
+    if (!_anyFinished) return;
+    _anyFinished = false;
+    std::erase_if(_tasks, [this](const Entry& e) {
+        if (!e.task->finished) return false;
+        unindex(*e.task);
         return true;
     });
 }

@@ -29,6 +29,16 @@ struct RoutineTask {
     bool completed = false;  // ended by running to its end: not stopped, not thrown out
 };
 
+// Which passes can do something for a waiting routine: a pass skips the others without
+// touching them (their waits cannot be over, and their owners are alive: a component's
+// routines are stopped before it dies).
+enum class RoutineWake : unsigned char {
+    Frame,       // polled or checked at every frame's pass
+    EndOfFrame,  // only the end-of-frame pass
+    GameTime,    // the frame's pass, once game time reaches `due`
+    Always,      // both passes (an owner already dead when its routine started)
+};
+
 class Scheduler {
 public:
     ~Scheduler();
@@ -48,15 +58,24 @@ public:
 
 private:
     enum class Phase { Frame, EndOfFrame };
+    struct Entry {
+        std::shared_ptr<RoutineTask> task;
+        RoutineWake wake = RoutineWake::Always;
+        double due = 0;  // RoutineWake::GameTime: before this its wait cannot be over
+    };
     bool ready(RoutineTask& task, Phase phase);
+    static bool skips(const Entry& entry, Phase phase);
+    // Takes what the routine now waits on into its entry, found from `hint` on.
+    void noteWait(std::size_t hint, const RoutineTask& task);
     void step(RoutineTask& task);
     void destroyFrames(RoutineTask& task);
     void resume(Phase phase);
     void compact();
     void unindex(const RoutineTask& task);
 
-    // In start order, for resuming; finished ones are dropped once per pass.
-    std::vector<std::shared_ptr<RoutineTask>> _tasks;
+    // In start order, for resuming; finished ones are dropped after a pass in which any ended.
+    std::vector<Entry> _tasks;
+    bool _anyFinished = false;
     // The same tasks by owner. The key is never dereferenced: a finished task may outlive its
     // owner here until the next pass.
     std::unordered_map<const Component*, std::vector<std::shared_ptr<RoutineTask>>> _byOwner;

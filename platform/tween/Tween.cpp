@@ -38,7 +38,7 @@ Self& TweenControl<Self>::SetUnscaled(bool unscaled) {
 template <class Self>
 Self& TweenControl<Self>::SetTarget(const void* key) {
     if (TweenCore* c = core()) {
-        c->targetKey = key;
+        detail::SetTargetKey(*c, key);
         c->targetObject = nullptr;
         c->targetLife.reset();
     }
@@ -48,7 +48,7 @@ Self& TweenControl<Self>::SetTarget(const void* key) {
 template <class Self>
 Self& TweenControl<Self>::SetTarget(const Transform* transform) {
     if (TweenCore* c = core()) {
-        c->targetKey = transform;
+        detail::SetTargetKey(*c, transform);
         c->targetObject = transform ? &transform->gameObject() : nullptr;
         c->targetLife = transform ? transform->gameObject().control() : nullptr;
     }
@@ -58,7 +58,7 @@ Self& TweenControl<Self>::SetTarget(const Transform* transform) {
 template <class Self>
 Self& TweenControl<Self>::SetTarget(const Component* component) {
     if (TweenCore* c = core()) {
-        c->targetKey = component;
+        detail::SetTargetKey(*c, component);
         c->targetObject = component ? &component->gameObject() : nullptr;
         c->targetLife = component ? component->control() : nullptr;
     }
@@ -68,7 +68,7 @@ Self& TweenControl<Self>::SetTarget(const Component* component) {
 template <class Self>
 Self& TweenControl<Self>::SetTarget(const GameObject* object) {
     if (TweenCore* c = core()) {
-        c->targetKey = object;
+        detail::SetTargetKey(*c, object);
         c->targetObject = object;
         c->targetLife = object ? object->control() : nullptr;
     }

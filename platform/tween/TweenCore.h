@@ -79,5 +79,8 @@ struct TweenCore {
     bool targetDead() const { return targetLife && !targetLife->alive; }
 };
 
+// Sets what Kill(target) matches; Tweens counts the tweens naming each target.
+void SetTargetKey(TweenCore& core, const void* key);
+
 }  // namespace detail
 }  // namespace engine

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/log/Log.h"
@@ -36,11 +38,43 @@ struct State {
     bool updating = false;
     bool hookRegistered = false;
     long long lastFrame = 0;
+    // Per target key, how many tweens in use (running, nested or killed and not yet
+    // recycled) name it, sorted by key: a Kill of a target no tween names scans nothing.
+    // Entries at zero stay (the same targets come back) until the list would have to grow,
+    // so it stops allocating once it holds the live targets.
+    std::vector<std::pair<const void*, int>> targetCounts;
 };
 
 State& state() {
     static State s;
     return s;
+}
+
+std::vector<std::pair<const void*, int>>::iterator FindTargetCount(const void* key) {
+    auto& counts = state().targetCounts;
+    return std::lower_bound(counts.begin(), counts.end(), key,
+                            [](const auto& entry, const void* k) {
+                                return std::less<const void*>{}(entry.first, k);
+                            });
+}
+
+void CountTarget(const void* key, int change) {
+    if (!key) return;
+    auto& counts = state().targetCounts;
+    auto it = FindTargetCount(key);
+    if (it == counts.end() || it->first != key) {
+        if (counts.size() == counts.capacity()) {
+            std::erase_if(counts, [](const auto& entry) { return entry.second == 0; });
+            it = FindTargetCount(key);
+        }
+        it = counts.insert(it, {key, 0});
+    }
+    it->second += change;
+}
+
+bool TargetNamed(const void* key) {
+    const auto it = FindTargetCount(key);
+    return it != state().targetCounts.end() && it->first == key && it->second > 0;
 }
 
 // Logs the exception being handled.
@@ -157,6 +191,18 @@ bool TargetInTree(const TweenCore& core, const GameObject& root) {
     return false;
 }
 
+// TargetInTree for a tree given as the list of its objects.
+bool TargetInList(const TweenCore& core, const std::vector<const GameObject*>& tree) {
+    if (core.targetObject && core.targetLife && core.targetLife->alive &&
+        std::find(tree.begin(), tree.end(), core.targetObject) != tree.end()) {
+        return true;
+    }
+    for (const auto& item : core.items) {
+        if (item.tween && TargetInList(*item.tween, tree)) return true;
+    }
+    return false;
+}
+
 void GoTo(TweenCore& core, double position);
 
 void GoToTween(TweenCore& core, double position) {
@@ -241,6 +287,7 @@ void Recycle(TweenCore* core) {
     for (auto& item : core->items) {
         if (item.tween) Recycle(item.tween);
     }
+    CountTarget(core->targetKey, -1);
     const std::uint32_t generation = core->generation + 1;
     std::vector<detail::SequenceItem> items = std::move(core->items);
     items.clear();
@@ -304,6 +351,12 @@ void Reserve(int count) {
 }
 
 }  // namespace
+
+void detail::SetTargetKey(TweenCore& core, const void* key) {
+    CountTarget(core.targetKey, -1);
+    core.targetKey = key;
+    CountTarget(key, +1);
+}
 
 void Tweens::SetCapacity(int tweens, int sequences) {
     auto& s = state();
@@ -393,13 +446,28 @@ int Tweens::killMatching(const std::function<bool(const TweenCore&)>& matches, b
 }
 
 int Tweens::Kill(const void* target, bool complete) {
-    if (!target) return 0;
+    if (!target || !TargetNamed(target)) return 0;
     return killMatching([target](const TweenCore& core) { return ContainsTarget(core, target); },
                         complete);
 }
 
 int Tweens::KillInTree(const GameObject& root) {
-    return killMatching([&root](const TweenCore& core) { return TargetInTree(core, root); }, false);
+    // A pooled object's tree is a handful of objects: listing them once is cheaper than a
+    // walk up from every tween's target. A large tree is left to the walks.
+    constexpr std::size_t kListedTree = 32;
+    static ScratchLists<const GameObject*> lists;  // a kill's callbacks may kill in trees too
+    const ScratchLists<const GameObject*>::Lease lease(lists);
+    auto& tree = lease.list();
+    tree.push_back(&root);
+    for (std::size_t i = 0; i < tree.size() && tree.size() <= kListedTree; ++i) {
+        for (const auto& child : tree[i]->children())
+            tree.push_back(child.get());
+    }
+    if (tree.size() > kListedTree)
+        return killMatching([&root](const TweenCore& core) { return TargetInTree(core, root); },
+                            false);
+    return killMatching([&tree](const TweenCore& core) { return TargetInList(core, tree); },
+                        false);
 }
 
 void Tweens::KillAll(bool complete) {
@@ -407,7 +475,7 @@ void Tweens::KillAll(bool complete) {
 }
 
 bool Tweens::IsTweening(const void* target) {
-    if (!target) return false;
+    if (!target || !TargetNamed(target)) return false;
     auto& s = state();
     for (auto* list : {&s.roots, &s.pending}) {
         for (TweenCore* core : *list) {

@@ -3,6 +3,7 @@
 // the order in which the components were added, also when components leave and come.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -99,6 +100,47 @@ TEST_F(HookPassTest, AnInactiveComponentWaitsForItsStartAndItsUpdates) {
     u->gameObject().SetActive(true);
     engine::Engine::RunFrame();
     EXPECT_EQ(calls, (std::vector<std::string>{"u.Update"}));
+}
+
+// Switches other objects on and off from its own Update, in the middle of the pass.
+class Switcher : public Named {
+public:
+    std::vector<std::pair<GameObject*, bool>> onUpdate;
+
+protected:
+    void Update() override {
+        Note(tag, "Update");
+        for (auto [object, active] : onUpdate) object->SetActive(active);
+        onUpdate.clear();
+    }
+};
+
+// The passes skip inactive components by a mark kept beside each one; the mark must follow
+// activation and enabling at any moment, also in the middle of a pass, and stay with its
+// component when the lists close up after a removal.
+TEST_F(HookPassTest, PassesFollowActivityChangedAtAnyMoment) {
+    auto* early = Add<Both>("early");
+    auto* switcher = Add<Switcher>("s");
+    auto* later = Add<Both>("later");   // switched back on mid-pass: runs in that pass
+    auto* gone = Add<Both>("gone");     // switched off mid-pass: skipped in that pass
+    auto* child = Add<Both>("child");   // follows its parent
+    child->gameObject().SetParent(&later->gameObject());
+    engine::Engine::RunFrame();  // all started
+    later->gameObject().SetActive(false);
+    engine::Engine::RunFrame();
+    engine::Destroy(&early->gameObject());  // the lists close up at the end of the next frame
+    engine::Engine::RunFrame();
+    switcher->onUpdate = {{&later->gameObject(), true}, {&gone->gameObject(), false}};
+    calls.clear();
+    engine::Engine::RunFrame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"s.Update", "later.Update", "child.Update",
+                                               "later.LateUpdate", "child.LateUpdate"}));
+    later->set_enabled(false);
+    switcher->onUpdate = {{&gone->gameObject(), true}};
+    calls.clear();
+    engine::Engine::RunFrame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"s.Update", "gone.Update", "child.Update",
+                                               "gone.LateUpdate", "child.LateUpdate"}));
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,100 @@ TEST_F(LifecycleTest, ActivationFollowsAncestors) {
     child->SetActive(true);
     EXPECT_TRUE(child->activeInHierarchy());
     EXPECT_EQ(events.back(), "c.OnEnable");
+}
+
+// Reads isActiveAndEnabled in its own hooks: on in OnEnable, off in OnDisable.
+class ActiveProbe : public engine::Component {
+public:
+    std::vector<bool> seenInEnable, seenInDisable;
+    void OnEnable() override { seenInEnable.push_back(isActiveAndEnabled()); }
+    void OnDisable() override { seenInDisable.push_back(isActiveAndEnabled()); }
+};
+
+// isActiveAndEnabled is kept rather than looked up: after every kind of change, on every
+// object of a tree, it must still be the component's flag and its object's activity.
+TEST_F(LifecycleTest, ActiveAndEnabledFollowsEveryChange) {
+    auto* root = GameObject::Create("root");
+    auto* mid = GameObject::Create("mid", root);
+    auto* leaf = GameObject::Create("leaf", mid);
+    auto* elsewhere = GameObject::Create("elsewhere");
+    elsewhere->SetActive(false);
+    std::vector<ActiveProbe*> probes = {root->AddComponent<ActiveProbe>(),
+                                        mid->AddComponent<ActiveProbe>(),
+                                        leaf->AddComponent<ActiveProbe>()};
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"the middle deactivated", [&] { mid->SetActive(false); }},
+        {"a component added under it", [&] { probes.push_back(leaf->AddComponent<ActiveProbe>()); }},
+        {"the leaf's component disabled meanwhile", [&] { probes[2]->set_enabled(false); }},
+        {"the middle active again", [&] { mid->SetActive(true); }},
+        {"the leaf's component enabled", [&] { probes[2]->set_enabled(true); }},
+        {"the leaf moved under an inactive object", [&] { leaf->SetParent(elsewhere); }},
+        {"its new parent activated", [&] { elsewhere->SetActive(true); }},
+        {"the leaf itself deactivated", [&] { leaf->SetActive(false); }},
+        {"the leaf back under the middle, active", [&] {
+             leaf->SetParent(mid);
+             leaf->SetActive(true);
+         }},
+        {"the root deactivated", [&] { root->SetActive(false); }},
+        {"a component added to an inactive object", [&] { probes.push_back(root->AddComponent<ActiveProbe>()); }},
+        {"the root active again", [&] { root->SetActive(true); }},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        engine::Engine::RunFrame();
+        for (std::size_t i = 0; i < probes.size(); ++i) {
+            const ActiveProbe& p = *probes[i];
+            EXPECT_EQ(p.isActiveAndEnabled(), p.enabled() && p.gameObject().activeInHierarchy())
+                << step.what << ", probe " << i;
+        }
+    }
+    for (const ActiveProbe* p : probes) {
+        EXPECT_FALSE(p->seenInEnable.empty());
+        for (bool seen : p->seenInEnable) EXPECT_TRUE(seen);
+        for (bool seen : p->seenInDisable) EXPECT_FALSE(seen);
+    }
+}
+
+// A component that could not start waits through frames in which nothing changes, then
+// starts at the first frame after it became ready, whichever way it did.
+TEST_F(LifecycleTest, AWaitingComponentStartsTheFrameAfterItBecomesReady) {
+    struct Case {
+        const char* what;
+        void (*hold)(Recorder&);   // keeps it from starting
+        void (*ready)(Recorder&);  // lets it start
+    };
+    const Case cases[] = {
+        {"disabled, then enabled", [](Recorder& r) { r.set_enabled(false); },
+         [](Recorder& r) { r.set_enabled(true); }},
+        {"its object inactive, then active", [](Recorder& r) { r.gameObject().SetActive(false); },
+         [](Recorder& r) { r.gameObject().SetActive(true); }},
+        {"its parent inactive, then active",
+         [](Recorder& r) { r.gameObject().transform().parent()->gameObject().SetActive(false); },
+         [](Recorder& r) { r.gameObject().transform().parent()->gameObject().SetActive(true); }},
+        {"moved from an inactive parent to an active one",
+         [](Recorder& r) { r.gameObject().transform().parent()->gameObject().SetActive(false); },
+         [](Recorder& r) { r.gameObject().SetParent(nullptr); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject::Create("other")->AddComponent<Recorder>()->tag = "other";
+        auto* parent = GameObject::Create("parent");
+        auto* r = GameObject::Create("child", parent)->AddComponent<Recorder>();
+        r->tag = "w";
+        c.hold(*r);
+        engine::Engine::RunFrames(3);
+        events.clear();
+        c.ready(*r);
+        engine::Engine::RunFrame();
+        const auto started = std::find(events.begin(), events.end(), "w.Start");
+        EXPECT_NE(started, events.end());
+        engine::Destroy(parent);
+        engine::Engine::RunFrame();
+    }
 }
 
 TEST_F(LifecycleTest, DisablingComponentSkipsItsUpdates) {

@@ -462,3 +462,89 @@ TEST_F(SchedulerTest, WaiterTellsARoutineThatFinishedFromOneThatWasCutShort) {
 }
 
 }  // namespace
+
+namespace {
+
+// Polled every frame; lets its routine go every third poll.
+class EveryThirdPoll : public engine::CustomYieldInstruction {
+public:
+    bool keepWaiting() override { return ++_polls % 3 != 0; }
+
+private:
+    int _polls = 0;
+};
+
+// Routines of every kind of wait, started in a known order, resumed over frames in which the
+// time scale changes: within a frame's pass they resume in start order, then the end-of-frame
+// ones; a game-time wait resumes at the first frame whose game time has reached it, not one
+// frame early or late, whatever frames the scheduler leaves unchecked.
+TEST_F(SchedulerTest, MixedWaitsResumeInStartOrderOnTheFrameTheirTimeIsReached) {
+    struct Resume {
+        long long frame;
+        int id;
+        double waitStart;  // game time of the yield it resumed from; -1 for other waits
+        float seconds;
+    };
+    std::vector<Resume> resumes;
+    std::vector<double> frameTimes;  // game time at each frame, by frame number
+    engine::WaitForEndOfFrame endOfFrame;
+    EveryThirdPoll custom;
+    const auto seconds = [&](int id, float s) -> Routine {
+        const engine::WaitForSeconds wait(s);
+        for (;;) {
+            const double start = engine::Time::time();
+            co_yield &wait;
+            resumes.push_back({engine::Time::frameCount(), id, start, s});
+        }
+    };
+    const auto other = [&](int id, const engine::YieldInstruction* w) -> Routine {
+        for (;;) {
+            co_yield w;
+            resumes.push_back({engine::Time::frameCount(), id, -1, 0});
+        }
+    };
+    // Ids in start order; 3 is the end-of-frame one.
+    host->StartCoroutine(seconds(0, 0.05f));
+    host->StartCoroutine(other(1, nullptr));
+    host->StartCoroutine(seconds(2, 1.0f / 60));  // on a frame's edge
+    host->StartCoroutine(other(3, &endOfFrame));
+    host->StartCoroutine(seconds(4, 0.1f));
+    host->StartCoroutine(other(5, &custom));
+    host->StartCoroutine(seconds(6, 0));
+    host->StartCoroutine(seconds(7, -1));
+    host->StartCoroutine(seconds(8, 0.7f));
+    for (int f = 0; f < 240; ++f) {
+        if (f == 40) engine::Time::set_timeScale(0.5f);
+        if (f == 90) engine::Time::set_timeScale(0);
+        if (f == 100) engine::Time::set_timeScale(2.5f);
+        frameTimes.resize(static_cast<std::size_t>(engine::Time::frameCount()) + 1);
+        engine::Engine::RunFrame();
+        frameTimes.resize(static_cast<std::size_t>(engine::Time::frameCount()) + 1);
+        frameTimes[static_cast<std::size_t>(engine::Time::frameCount())] = engine::Time::time();
+    }
+    host->StopAllCoroutines();  // the wait objects are locals of this test
+
+    int resumedSeconds = 0;
+    for (std::size_t i = 0; i < resumes.size(); ++i) {
+        const Resume& r = resumes[i];
+        if (i > 0 && resumes[i - 1].frame == r.frame) {
+            const int before = resumes[i - 1].id;
+            // Start order, the end-of-frame routine last.
+            EXPECT_TRUE(before != 3 && (r.id == 3 || before < r.id))
+                << "frame " << r.frame << ": " << before << " then " << r.id;
+        }
+        if (r.waitStart < 0) continue;
+        ++resumedSeconds;
+        const auto frame = static_cast<std::size_t>(r.frame);
+        EXPECT_GE(frameTimes[frame] - r.waitStart, static_cast<double>(r.seconds))
+            << "routine " << r.id << " at frame " << r.frame;
+        // Not late: at the frame before, the wait had not been reached (or had just begun).
+        if (frameTimes[frame - 1] > r.waitStart) {
+            EXPECT_LT(frameTimes[frame - 1] - r.waitStart, static_cast<double>(r.seconds))
+                << "routine " << r.id << " at frame " << r.frame;
+        }
+    }
+    EXPECT_GT(resumedSeconds, 400);
+}
+
+}  // namespace

@@ -260,6 +260,74 @@ TEST_F(TweenTest, KillAndIsTweeningFindATargetAsItWasSet) {
     EXPECT_EQ(Tweens::activeTweenCount(), 0);
 }
 
+// Kill and IsTweening skip targets no tween names: what they skip must follow every change of
+// a tween's target, its end and recycling, across many targets coming and going.
+TEST_F(TweenTest, KillFindsTargetsAfterRetargetingEndsAndReuse) {
+    int x = 0, y = 0;
+    tween::Number(0, 1, 1, nullptr).SetTarget(&x).SetTarget(&y);
+    EXPECT_FALSE(Tweens::IsTweening(&x));
+    EXPECT_EQ(Tweens::Kill(&x), 0);
+    EXPECT_EQ(Tweens::Kill(&y), 1);
+
+    std::vector<int> targets(300);
+    const auto start = [&](std::size_t i, float seconds) {
+        tween::Number(0, 1, seconds, nullptr).SetTarget(&targets[i]);
+    };
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        start(i, i % 3 == 0 ? 0.05f : 10.0f);  // every third ends within a few frames
+    for (std::size_t i = 1; i < targets.size(); i += 3)
+        EXPECT_EQ(Tweens::Kill(&targets[i]), 1);
+    Frames(10);  // the ended and killed ones are recycled
+    for (std::size_t i = 0; i < targets.size(); i += 6)
+        start(i, 10.0f);  // half the ended ones start again
+    std::vector<int> others(200);  // new targets while the old ones' counts are spent
+    for (int& other : others)
+        tween::Number(0, 1, 10, nullptr).SetTarget(&other);
+    Frames(1);
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const bool running = i % 3 == 2 || i % 6 == 0;
+        EXPECT_EQ(Tweens::IsTweening(&targets[i]), running) << i;
+        EXPECT_EQ(Tweens::Kill(&targets[i]), running ? 1 : 0) << i;
+    }
+    for (int& other : others)
+        EXPECT_EQ(Tweens::Kill(&other), 1);
+    EXPECT_EQ(Tweens::activeTweenCount(), 0);
+}
+
+// Despawning kills the tweens of the whole tree: of the root and of any object under it,
+// nested in sequences too, and none of objects outside it; small and large trees alike.
+TEST_F(TweenTest, KillInTreeTakesTheTweensOfTheTreeOnly) {
+    for (const int extraChildren : {0, 40}) {
+        SCOPED_TRACE(extraChildren);
+        GameObject* root = GameObject::CreateUI("root");
+        GameObject* child = GameObject::CreateUI("child", root);
+        GameObject* grandchild = GameObject::CreateUI("grandchild", child);
+        for (int i = 0; i < extraChildren; ++i) GameObject::CreateUI("extra", root);
+        GameObject* deep = GameObject::CreateUI("deep", root->GetChild(root->childCount() - 1));
+        GameObject* sibling = GameObject::CreateUI("sibling");
+        GameObject* under = GameObject::CreateUI("under sibling", sibling);
+        const auto move = [](GameObject* o) { return tween::AnchorPosX(*o->rectTransform(), 5, 1); };
+        auto onRoot = move(root);
+        auto onGrandchild = move(grandchild);
+        auto onDeep = move(deep);
+        auto nested = tween::Sequence().Append(move(child));
+        auto onSibling = move(sibling);
+        auto onUnder = move(under);
+        // Named by a key only: no object to be in a tree.
+        auto untargeted = tween::Number(0, 1, 1, nullptr).SetTarget(static_cast<const void*>(root));
+        Frames(1);
+        EXPECT_EQ(Tweens::KillInTree(*root), 4);
+        EXPECT_FALSE(onRoot.IsActive());
+        EXPECT_FALSE(onGrandchild.IsActive());
+        EXPECT_FALSE(onDeep.IsActive());
+        EXPECT_FALSE(nested.IsActive());
+        EXPECT_TRUE(onSibling.IsActive());
+        EXPECT_TRUE(onUnder.IsActive());
+        EXPECT_TRUE(untargeted.IsActive());
+        Tweens::Clear();
+    }
+}
+
 TEST_F(TweenTest, KillWithCompleteJumpsToTheEnd) {
     auto& a = MakeRect("a");
     bool done = false;
