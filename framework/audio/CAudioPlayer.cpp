@@ -14,8 +14,6 @@ namespace {
 
 using Category = CAudioPlayer::Category;
 
-constexpr Category kCategories[] = {Category::Bgm, Category::Sfx, Category::Voice};
-
 float Clamp01(float v) {
     return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
 }

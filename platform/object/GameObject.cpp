@@ -160,7 +160,9 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
 
 Component* GameObject::GetComponentExact(std::type_index type) const {
     for (const auto& c : _components) {
-        if (std::type_index(typeid(*c)) == type && !c->destroyRequested()) return c.get();
+        const Component& component = *c;
+        if (std::type_index(typeid(component)) == type && !component.destroyRequested())
+            return c.get();
     }
     return nullptr;
 }

@@ -48,8 +48,7 @@ TEST(BigInteger, ParsesIntegerTextOnly) {
                          "1.0",
                          "1,000",
                          "\xEF\xBC\x91" /* fullwidth 1 */,
-                         "\xC2\xA0"
-                         "1"};
+                         ("\xC2\xA0" "1") /* no-break space, then 1 */};
     for (const char* text : bad) {
         EXPECT_THROW(BigInteger::Parse(text), FormatError) << text;
         BigInteger untouched = 7;
