@@ -13,22 +13,14 @@
 #include "core/bignum/BigInteger.h"
 #include "core/simulation/zuSimulation.h"
 #include "platform/render/FontLibrary.h"
+#include "platform/render/SdlHandles.h"
 #include "ui/lists/zuUiAmount.h"
 
 namespace zuSimulationChart {
 
 namespace {
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-struct RendererDeleter {
-    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-};
-struct TextureDeleter {
-    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+using Surface = engine::SdlSurface;
 
 constexpr SDL_Color kBackground{250, 250, 247, 255};
 constexpr SDL_Color kInk{40, 40, 40, 255};
@@ -88,7 +80,7 @@ public:
         if (!font || text.empty()) return;
         Surface surface(TTF_RenderUTF8_Blended(font, text.c_str(), color));
         if (!surface) return;
-        std::unique_ptr<SDL_Texture, TextureDeleter> texture(
+        engine::SdlTexture texture(
             SDL_CreateTextureFromSurface(_renderer, surface.get()));
         if (!texture) return;
         SDL_Rect at{x, y - surface->h / 2, surface->w, surface->h};
@@ -129,7 +121,7 @@ bool Write(const std::filesystem::path& file, std::span<const zuSimulationRow> r
            const std::string& title, std::string* error) {
     Surface surface(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32));
     if (!surface) return Fail(error, SDL_GetError());
-    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(
+    engine::SdlRenderer renderer(
         SDL_CreateSoftwareRenderer(surface.get()));
     if (!renderer) return Fail(error, SDL_GetError());
     engine::FontLibrary& fonts = engine::FontLibrary::Get();

@@ -7,17 +7,11 @@
 
 #include "platform/app/Screen.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SdlHandles.h"
 
 namespace engine {
 
 namespace {
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-struct RendererDeleter {
-    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-};
 
 bool Fail(std::string* error, const std::string& reason) {
     if (error) *error = reason;
@@ -27,11 +21,11 @@ bool Fail(std::string* error, const std::string& reason) {
 }  // namespace
 
 bool SaveScreenshot(const std::filesystem::path& file, std::string* error) {
-    std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(SDL_CreateRGBSurfaceWithFormat(
+    SdlSurface surface(SDL_CreateRGBSurfaceWithFormat(
         0, Screen::width(), Screen::height(), 32, SDL_PIXELFORMAT_RGBA32));
     if (!surface) return Fail(error, SDL_GetError());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    std::unique_ptr<SDL_Renderer, RendererDeleter> software(
+    SdlRenderer software(
         SDL_CreateSoftwareRenderer(surface.get()));
     if (!software) return Fail(error, SDL_GetError());
     {

@@ -9,18 +9,10 @@
 #include <functional>
 
 #include "platform/render/FontLibrary.h"
+#include "platform/render/SdlHandles.h"
 #include "platform/ui/Text.h"
 
 namespace engine {
-
-namespace {
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-}  // namespace
 
 TextCache::TextCache(SDL_Renderer* renderer, std::size_t capacityBytes)
     : _renderer(renderer), _capacity(capacityBytes) {
@@ -105,7 +97,7 @@ bool TextCache::Rasterise(const TextKey& key, TextImage& image) {
     image.lineHeight = TextLayout::LineHeight(font, key.lineSpacing);
     image.lineCount = static_cast<int>(_lines.size());
     int width = 0;
-    std::vector<SurfacePtr> rendered;
+    std::vector<SdlSurface> rendered;
     rendered.reserve(_lines.size());
     for (const TextLine& line : _lines) {
         const std::string piece = plain.substr(line.start, line.length);
@@ -117,7 +109,7 @@ bool TextCache::Rasterise(const TextKey& key, TextImage& image) {
     }
     const int height = static_cast<int>(std::ceil(image.lineHeight * image.lineCount));
     if (width <= 0 || height <= 0) return true;  // only spaces: nothing to draw
-    SurfacePtr block(
+    SdlSurface block(
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!block) return false;
     SDL_FillRect(block.get(), nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
