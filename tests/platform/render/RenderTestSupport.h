@@ -15,19 +15,14 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SdlHandles.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/TextCache.h"
 #include "platform/render/TextLayout.h"
 #include "platform/resources/Texture.h"
 #include "platform/ui/UiTestSupport.h"
 
-struct SurfaceFree {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-struct RendererFree {
-    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+using SurfacePtr = engine::SdlSurface;
 
 struct Rgba {
     int r = 0, g = 0, b = 0, a = 0;
@@ -42,6 +37,12 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         engine::InstallFontMeasurer();
+        // The window sets linear filtering for the whole process, and the software renderer
+        // stretches linearly through a temporary surface on every copy: pin nearest, so a test's
+        // pixels and allocations do not depend on whether a window was opened before it.
+        const char* scale = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+        _scaleQuality = scale ? scale : "";
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         Target(1080, 1920);
     }
     void TearDown() override {
@@ -49,6 +50,10 @@ protected:
         software.reset();
         surface.reset();
         engine::ui::Text::SetMeasurer({});
+        if (_scaleQuality.empty())
+            SDL_ResetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+        else
+            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, _scaleQuality.c_str());
         UiTest::TearDown();
     }
 
@@ -118,6 +123,9 @@ protected:
     }
 
     SurfacePtr surface;
-    std::unique_ptr<SDL_Renderer, RendererFree> software;
+    engine::SdlRenderer software;
     std::unique_ptr<engine::Renderer> drawer;
+
+private:
+    std::string _scaleQuality;
 };
