@@ -81,9 +81,12 @@ void TestFpsController::build() {
         button->onClick.AddListener(this, entries[i].action);
         engine::GameObject* caption = engine::GameObject::CreateUI("Text", object);
         PlaceTopLeft(caption, 0, 0, entries[i].width, kRowHeight);
-        AddText(caption, buttonStyle.fontSize, engine::Color::white(),
-                engine::ui::TextAnchor::MiddleCenter)
-            ->set_text(entries[i].caption);
+        auto* text = AddText(caption, buttonStyle.fontSize, engine::Color::white(),
+                             engine::ui::TextAnchor::MiddleCenter);
+        // "Idle +" is a little wider than its 100-unit button: one line, centred over the edges,
+        // rather than a second line the button cuts off.
+        text->horizontalOverflow = engine::ui::Text::HorizontalWrap::Overflow;
+        text->set_text(entries[i].caption);
         _buttons[i] = button;
         y += kRowHeight + kGap;
     }
@@ -92,6 +95,7 @@ void TestFpsController::build() {
         PlaceTopLeft(object, kLeft, y, 700, kRowHeight);
         _labels[i] =
             AddText(object, labelStyle.fontSize, kGreen, engine::ui::TextAnchor::MiddleLeft);
+        _labels[i]->shadowColor = {0, 0, 0, 0.85f};  // green over the light shelves
         y += kRowHeight;
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Plays the headless game the way a player does, for integration tests and the balance
-// simulator: it finds controls by their object path ("Canvas/pnShop/btnBuy", from a root
+// simulator: it finds controls by their object path ("Canvas/pnGame/pnShop/btnBuy", from a root
 // object of a loaded scene) or by name, and acts only through the input queue and the event
 // system: a press and release at the centre of the control's on-screen rectangle, a drag, a
 // slider drag, a scroll, a key. So it cannot press what a player could not: a disabled

@@ -29,10 +29,10 @@ namespace {
 constexpr const char* kGold = "Canvas/pnGame/pnTop/lbGold";
 constexpr const char* kAct = "Canvas/pnGame/pnFloor/btnAct";
 constexpr const char* kBar = "Canvas/pnGame/pnBottomBar/";
-constexpr const char* kMart = "Canvas/pnMart/pnBody/svList/Content/";
-constexpr const char* kWorkers = "Canvas/pnWorker/pnBody/svList/Content/";
-constexpr const char* kShop = "Canvas/pnShop/pnBody/svList/Content/";
-constexpr const char* kConfig = "Canvas/pnConfig/pnBody/";
+constexpr const char* kMart = "Canvas/pnGame/pnMart/pnBody/svList/Content/";
+constexpr const char* kWorkers = "Canvas/pnGame/pnWorker/pnBody/svList/Content/";
+constexpr const char* kShop = "Canvas/pnGame/pnShop/pnBody/svList/Content/";
+constexpr const char* kConfig = "Canvas/pnGame/pnConfig/pnBody/";
 constexpr const char* kGoldJar = "Canvas/pnGame/pnBottom/btnGoldJar";
 
 class MenusPlayTest : public StartupTest {
@@ -173,7 +173,7 @@ TEST_F(MenusPlayTest, ANewPlayerBuysHiresShopsAndUsesAJar) {
         driver.ReadText(std::string(kGoldJar) + "/lbAmount").value_or("");
     const int jars = wallet().goldJar.amount();
     // The pack lies below the promotions: drag the list until it is in sight.
-    ASSERT_TRUE(ScrollTo("Canvas/pnShop/pnBody/svList", pack));
+    ASSERT_TRUE(ScrollTo("Canvas/pnGame/pnShop/pnBody/svList", pack));
     const auto bought = driver.Click(pack);
     ASSERT_TRUE(bought) << bought.detail;
     EXPECT_FALSE(Interactable(pack));

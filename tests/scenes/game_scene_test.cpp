@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/economy/zuMart.h"
 #include "core/economy/zuWorker.h"
@@ -78,6 +79,32 @@ TEST_P(GameSceneNotchTest, TheHudStaysBelowTheNotch) {
     // The act control is still where the player taps.
     const auto tap = driver.Click("Canvas/pnGame/pnFloor/btnAct");
     EXPECT_TRUE(tap) << tap.detail;
+
+    // The menus shorten with the floor: they start at the moved top bar's foot, keep their
+    // title, close button and settings inside, and close again.
+    const auto top = driver.ScreenRect("Canvas/pnGame/pnTop");
+    for (const std::string menu : {"Mart", "Worker", "Shop", "Config"}) {
+        const std::string path = "Canvas/pnGame/pn" + menu;
+        const auto open = driver.Click("Canvas/pnGame/pnBottomBar/btn" + menu);
+        ASSERT_TRUE(open) << open.detail;
+        driver.RunFrames(3);
+        const auto panel = driver.ScreenRect(path);
+        ASSERT_TRUE(panel) << path;
+        EXPECT_FLOAT_EQ(panel->y + panel->height, top->y) << path;
+        EXPECT_FLOAT_EQ(panel->y, 420) << path;
+        std::vector<std::string> inside{"/lbTitle", "/btnClose"};
+        if (menu == "Config") inside.push_back("/pnBody/btnClearData");
+        for (const std::string& control : inside) {
+            const auto r = driver.ScreenRect(path + control);
+            ASSERT_TRUE(r) << path + control;
+            EXPECT_GE(r->y, panel->y) << path + control;
+            EXPECT_LE(r->y + r->height, panel->y + panel->height) << path + control;
+        }
+        const auto close = driver.Click(path + "/btnClose");
+        EXPECT_TRUE(close) << close.detail;
+        driver.RunFrames(3);
+        EXPECT_EQ(currentNode(), "pnGame") << path;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Notches, GameSceneNotchTest, ::testing::Values(0, 120, 300));

@@ -40,9 +40,11 @@ using zuUiLayoutKit::kQuietButtonColor;
 using zuUiLayoutKit::kWindowColor;
 namespace kit = zuUiLayoutKit;
 
-// The menus cover the floor: from the bottom panel's top to the top panel's foot.
+// The menus cover the floor: from the bottom panel's top to the top panel's foot. They lie in
+// the game panel, so a notch that moves the top panel down shortens them with the floor.
 constexpr float kMenuBottom = 420;
-constexpr float kMenuHeight = kit::kCanvasHeight - kMenuBottom - 200;
+constexpr float kMenuTop = 200;
+constexpr float kMenuHeight = kit::kCanvasHeight - kMenuBottom - kMenuTop;
 constexpr float kListWidth = 1040;
 constexpr float kListHeight = kMenuHeight - 130;
 constexpr float kMartEntryHeight = 230;
@@ -75,17 +77,19 @@ struct Menu {
     zuUiMenuPanel* node;
     GameObject* body;
 };
-Menu makeMenu(std::string name, GameObject* canvas, std::string_view titleKey) {
-    GameObject* object =
-        kit::Rect(std::move(name), canvas, {0, kMenuBottom, kit::kCanvasWidth, kMenuHeight});
+Menu makeMenu(std::string name, GameObject* panel, std::string_view titleKey) {
+    GameObject* object = kit::Inset(std::move(name), panel, 0, kMenuBottom, 0, kMenuTop);
     object->AddComponent<engine::ui::Image>()->set_color(kMenuColor);
-    leftLabel("lbTitle", object, {40, kMenuHeight - 110, 760, 90}, titleKey, 48);
+    GameObject* title =
+        &leftLabel("lbTitle", object, {40, kMenuHeight - 110, 760, 90}, titleKey, 48)->gameObject();
+    kit::PinToTop(title, kMenuHeight);
     auto* node = object->AddConfigured<zuUiMenuPanel>([](zuUiMenuPanel& p) { p._isPopup = true; });
     engine::ui::Button* close = kit::Button("btnClose", object, {840, kMenuHeight - 110, 200, 90},
                                             "{common_close}", 34, kQuietButtonColor);
+    kit::PinToTop(&close->gameObject(), kMenuHeight);
     close->onClick.AddListener(node, [node] { node->CTreeUINodeBase::Exit(); });
     node->_lastSelectable = close;
-    GameObject* body = kit::Rect("pnBody", object, {20, 20, kListWidth, kListHeight});
+    GameObject* body = kit::Inset("pnBody", object, 20, 20, 20, kMenuHeight - 20 - kListHeight);
     return {node, body};
 }
 
@@ -361,6 +365,8 @@ zuUiConfigItemRoot* buildConfig(GameObject* body, zuUiMenuPanel* clearData) {
         kit::Button("btnLoad", body, {540, top - 580, 480, 120}, "{config_load}", 38, kButtonColor);
     engine::ui::Button* erase = kit::Button("btnClearData", body, {30, top - 760, 990, 120},
                                             "{config_delete_data}", 38, {0.7f, 0.25f, 0.25f, 1});
+    for (const auto& child : body->children())
+        kit::PinToTop(child.get(), kListHeight);
     auto* list = body->AddConfigured<zuUiConfigItemRoot>([&](zuUiConfigItemRoot& r) {
         r._sliderBgm = bgm;
         r._tgMuteBgm = muteBgm;
@@ -421,18 +427,18 @@ Counts DefaultProducts(int martItems, int workers) {
     return counts;
 }
 
-Menus Build(GameObject* canvas, GameObject* bottomBar, const Counts& counts) {
+Menus Build(GameObject* panel, GameObject* canvas, GameObject* bottomBar, const Counts& counts) {
     Menus menus;
-    Menu mart = makeMenu("pnMart", canvas, "{mart_tab}");
+    Menu mart = makeMenu("pnMart", panel, "{mart_tab}");
     menus.mart = mart.node;
     menus.martList = buildMart(mart.body, counts.martItems);
-    Menu worker = makeMenu("pnWorker", canvas, "{worker_tab}");
+    Menu worker = makeMenu("pnWorker", panel, "{worker_tab}");
     menus.worker = worker.node;
     menus.workerList = buildWorkers(worker.body, counts);
-    Menu shop = makeMenu("pnShop", canvas, "{shop_tab}");
+    Menu shop = makeMenu("pnShop", panel, "{shop_tab}");
     menus.shop = shop.node;
     menus.shopList = buildShop(shop.body, counts, menus.ads);
-    Menu config = makeMenu("pnConfig", canvas, "{config_tab}");
+    Menu config = makeMenu("pnConfig", panel, "{config_tab}");
     menus.config = config.node;
     menus.clearData = buildClearData(canvas);
     menus.configList = buildConfig(config.body, menus.clearData);

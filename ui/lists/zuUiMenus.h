@@ -4,11 +4,11 @@
 // and the bottom panel (the gold and the jars stay in sight), and the erase confirmation:
 //
 //   pnGame/pnBottomBar      zuUiMenuBar: btnMart, btnWorker, btnShop, btnConfig
-//   pnMart                  zuUiMenuPanel; svList/Content: zuUiMartItemRoot, Item0..n
-//   pnWorker                zuUiMenuPanel; svList/Content: zuUiWorkerItemRoot, Worker0..n
-//   pnShop                  zuUiMenuPanel; svList/Content: zuUiBillItemRoot with the two ad
+//   pnGame/pnMart           zuUiMenuPanel; svList/Content: zuUiMartItemRoot, Item0..n
+//   pnGame/pnWorker         zuUiMenuPanel; svList/Content: zuUiWorkerItemRoot, Worker0..n
+//   pnGame/pnShop           zuUiMenuPanel; svList/Content: zuUiBillItemRoot with the two ad
 //                           entries (AdPurpleJar, AdGoldJar), the promotions and the packs
-//   pnConfig                zuUiMenuPanel with zuUiConfigItemRoot; btnSave, btnLoad, btnClearData
+//   pnGame/pnConfig         zuUiMenuPanel with zuUiConfigItemRoot; btnSave, btnLoad, btnClearData
 //   pnClearData             the erase confirmation (pop-up): btnConfirm erases, btnCancel goes back
 //
 // Each list binds itself on its first frame, the first time its menu is opened. Every text is
@@ -57,8 +57,10 @@ struct Counts {
 // The store's products: the three promotions and the nine packs.
 Counts DefaultProducts(int martItems, int workers);
 
-// Builds the menus under canvas (before the tree root is made, so the tree finds them) and
-// the bar in the game screen's bottom bar.
-Menus Build(engine::GameObject* canvas, engine::GameObject* bottomBar, const Counts& counts);
+// Builds the four menus in the game screen's panel (which the safe area fits) and the erase
+// confirmation under canvas, before the tree root is made so the tree finds them, and the bar
+// in the game screen's bottom bar.
+Menus Build(engine::GameObject* panel, engine::GameObject* canvas, engine::GameObject* bottomBar,
+            const Counts& counts);
 
 }  // namespace zuUiMenus

@@ -226,12 +226,12 @@ Screen Build(const zuGameData& data) {
     GameObject* bottomBar = kit::BottomStrip("pnBottomBar", game, kBottomBarHeight);
     bottomBar->AddComponent<engine::ui::Image>()->set_color({0.08f, 0.08f, 0.11f, 1});
 
-    // The menus and their bar, above the game screen and below its dialogs.
+    // The menus and their bar, above the rest of the game screen and below its dialogs.
     zuUiMenus::Counts menuCounts = zuUiMenus::DefaultProducts(
         static_cast<int>(data.mart.items.size()), static_cast<int>(data.workers.size()));
     for (const zuWorkerConfig& worker : data.workers)
         menuCounts.workerRows.push_back(static_cast<int>(worker.items.size()));
-    screen.menus = zuUiMenus::Build(canvasObject, bottomBar, menuCounts);
+    screen.menus = zuUiMenus::Build(game, canvasObject, bottomBar, menuCounts);
 
     // The idle earnings dialog.
     GameObject* idle = kit::Fill("pnIdleEarn", canvasObject);

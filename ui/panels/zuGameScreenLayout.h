@@ -12,7 +12,8 @@
 //       pnTop                   zuUiTopPanel: lbGold, btnDetail
 //       pnBottom                zuUiBottomPanel: lbTotalIncomeGold, btnPurpleJar, btnGoldJar
 //       pnBottomBar             zuUiMenuBar: the menus' buttons
-//     pnMart, pnWorker, pnShop, pnConfig, pnClearData   the menus (ui/lists/zuUiMenus.h)
+//       pnMart, pnWorker, pnShop, pnConfig   the menus (ui/lists/zuUiMenus.h)
+//     pnClearData               the erase confirmation (pop-up)
 //     pnIdleEarn                zuUiIdleEarning (pop-up)
 //     pnExitGame                zuUiExitGame (pop-up): btnConfirm quits, btnCancel goes back
 //     pnDetail                  zuUiDetailPanel (pop-up)

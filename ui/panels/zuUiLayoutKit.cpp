@@ -22,14 +22,27 @@ engine::GameObject* Rect(std::string name, engine::GameObject* parent, engine::R
 }
 
 engine::GameObject* Fill(std::string name, engine::GameObject* parent, float inset) {
+    return Inset(std::move(name), parent, inset, inset, inset, inset);
+}
+
+engine::GameObject* Inset(std::string name, engine::GameObject* parent, float left, float bottom,
+                          float right, float top) {
     engine::GameObject* object = engine::GameObject::CreateUI(std::move(name), parent);
     engine::RectTransform& r = *object->rectTransform();
     r.setAnchorMin({0, 0});
     r.setAnchorMax({1, 1});
     r.setPivot({0.5f, 0.5f});
-    r.setSizeDelta({-2 * inset, -2 * inset});
-    r.setAnchoredPosition({0, 0});
+    r.setSizeDelta({-(left + right), -(bottom + top)});
+    r.setAnchoredPosition({(left - right) / 2, (bottom - top) / 2});
     return object;
+}
+
+void PinToTop(engine::GameObject* object, float parentHeight) {
+    engine::RectTransform& r = *object->rectTransform();
+    const engine::Vector2 at = r.anchoredPosition();
+    r.setAnchorMin({0, 1});
+    r.setAnchorMax({0, 1});
+    r.setAnchoredPosition({at.x, at.y - parentHeight});
 }
 
 engine::GameObject* TopStrip(std::string name, engine::GameObject* parent, float height) {

@@ -33,6 +33,12 @@ inline constexpr engine::Color kQuietButtonColor{0.35f, 0.36f, 0.42f, 1};
 engine::GameObject* Rect(std::string name, engine::GameObject* parent, engine::Rect rect);
 // A rectangle that fills its parent, less the insets.
 engine::GameObject* Fill(std::string name, engine::GameObject* parent, float inset = 0);
+// A rectangle whose edges stay these distances inside its parent's, however large the parent.
+engine::GameObject* Inset(std::string name, engine::GameObject* parent, float left, float bottom,
+                          float right, float top);
+// Keeps a rectangle made by Rect in a parent designed parentHeight tall at its distance from
+// the parent's top when the parent is shorter (a notch takes the top of the screen).
+void PinToTop(engine::GameObject* object, float parentHeight);
 // A rectangle across the parent's width at its top (or bottom), of the given height.
 engine::GameObject* TopStrip(std::string name, engine::GameObject* parent, float height);
 engine::GameObject* BottomStrip(std::string name, engine::GameObject* parent, float height,

@@ -29,8 +29,8 @@
 
 class ListsTest : public UiTest {
 protected:
-    static constexpr const char* kMartList = "Canvas/pnMart/pnBody/svList/Content";
-    static constexpr const char* kWorkerList = "Canvas/pnWorker/pnBody/svList/Content";
+    static constexpr const char* kMartList = "Canvas/pnGame/pnMart/pnBody/svList/Content";
+    static constexpr const char* kWorkerList = "Canvas/pnGame/pnWorker/pnBody/svList/Content";
     static constexpr const char* kGold = "Canvas/pnGame/pnTop/lbGold";
 
     void SetUp() override {

@@ -19,7 +19,7 @@ TEST_F(ListsTest, MenuButtonsSwitchMenusAndEscapeLeadsBackToTheGameThenTheExit) 
     EXPECT_EQ(tree->curNode(), screen.menus.mart);
     Open("btnShop");  // from one menu to another: the first closes
     EXPECT_EQ(tree->curNode(), screen.menus.shop);
-    EXPECT_FALSE(driver.IsShown("Canvas/pnMart"));
+    EXPECT_FALSE(driver.IsShown("Canvas/pnGame/pnMart"));
     EXPECT_EQ(tree->historySize(), 1u);
     Open("btnShop");  // its own button closes it
     EXPECT_EQ(tree->curNode(), tree->rootNode());
@@ -40,9 +40,9 @@ TEST_F(ListsTest, ScrollViewsReachTheirLastEntry) {
         const char* last;
     };
     const Case cases[] = {
-        {"btnMart", "Canvas/pnMart/pnBody/svList", "Content/Item4/pnBuy/btnBuy"},
-        {"btnWorker", "Canvas/pnWorker/pnBody/svList", "Content/Worker5/pnHire/btnHire"},
-        {"btnShop", "Canvas/pnShop/pnBody/svList", "Content/Pack8/btnPurchase"},
+        {"btnMart", "Canvas/pnGame/pnMart/pnBody/svList", "Content/Item4/pnBuy/btnBuy"},
+        {"btnWorker", "Canvas/pnGame/pnWorker/pnBody/svList", "Content/Worker5/pnHire/btnHire"},
+        {"btnShop", "Canvas/pnGame/pnShop/pnBody/svList", "Content/Pack8/btnPurchase"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -129,7 +129,7 @@ TEST_P(MenuTextsTest, EveryMenuTextFitsItsLabel) {
         Open(button);
         Open(button);
     }
-    for (const char* menu : {"Canvas/pnMart", "Canvas/pnWorker", "Canvas/pnShop", "Canvas/pnConfig",
+    for (const char* menu : {"Canvas/pnGame/pnMart", "Canvas/pnGame/pnWorker", "Canvas/pnGame/pnShop", "Canvas/pnGame/pnConfig",
                              "Canvas/pnClearData"}) {
         engine::GameObject* root = driver.Find(menu);
         ASSERT_NE(root, nullptr) << menu;
@@ -193,8 +193,8 @@ TEST_F(ListsTest, NothingOverlapsInTheMenus) {
         const char* button;
         const char* path;
     };
-    for (const Menu& m : {Menu{"btnMart", "Canvas/pnMart"}, Menu{"btnWorker", "Canvas/pnWorker"},
-                          Menu{"btnShop", "Canvas/pnShop"}, Menu{"btnConfig", "Canvas/pnConfig"}}) {
+    for (const Menu& m : {Menu{"btnMart", "Canvas/pnGame/pnMart"}, Menu{"btnWorker", "Canvas/pnGame/pnWorker"},
+                          Menu{"btnShop", "Canvas/pnGame/pnShop"}, Menu{"btnConfig", "Canvas/pnGame/pnConfig"}}) {
         SCOPED_TRACE(m.button);
         Open(m.button);
         std::vector<engine::GameObject*> controls;

@@ -19,7 +19,7 @@ namespace {
 
 class SettingsListTest : public ListsTest {
 protected:
-    static constexpr const char* kConfig = "Canvas/pnConfig/pnBody";
+    static constexpr const char* kConfig = "Canvas/pnGame/pnConfig/pnBody";
     void SetUp() override {
         ListsTest::SetUp();
         engine::AudioDeviceOptions options;

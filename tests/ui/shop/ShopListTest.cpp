@@ -89,7 +89,7 @@ struct StandInHub {
 
 class ShopListTest : public ListsTest {
 protected:
-    static constexpr const char* kShop = "Canvas/pnShop/pnBody/svList/Content";
+    static constexpr const char* kShop = "Canvas/pnGame/pnShop/pnBody/svList/Content";
     void SetUp() override {
         ListsTest::SetUp();
         const zuUiMenus::Counts counts = zuUiMenus::DefaultProducts(5, 6);
