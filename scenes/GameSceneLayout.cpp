@@ -80,7 +80,7 @@ engine::Vector2 decorationPlace(int row, int column, int workerCount) {
 }
 
 // Every mart item's decoration objects on the floor, hidden until the mart's load reveals them
-// for the levels bought.
+// for the levels bought. The data's paths ("Deco/SellPrice/Sign1") start at the floor.
 void buildDecorations(zuMart& mart, GameObject* floor, int workerCount) {
     int row = 0;
     for (zuMartStatusItem& item : mart.status()._items) {
@@ -186,7 +186,7 @@ Game BuildGame(const zuGameData& data, const GameOptions& options) {
         g._uiRoot = screen.tree;
     });
     zuMart& mart = *scene.game->currentMart();
-    buildDecorations(mart, objectAt(screen.floor, "Deco"), static_cast<int>(data.workers.size()));
+    buildDecorations(mart, screen.floor, static_cast<int>(data.workers.size()));
     const zuShopFloor::Floor floor =
         zuShopFloor::Build(data, screen.workerSlots, screen.queueSlots, screen.customers, &mart);
     scene.workers = floor.workers;

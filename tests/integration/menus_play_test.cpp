@@ -133,6 +133,9 @@ TEST_F(MenusPlayTest, ANewPlayerBuysHiresShopsAndUsesAJar) {
     EXPECT_FALSE(driver.IsShown(buy));
     EXPECT_TRUE(driver.IsShown(std::string(kMart) + "Item0/pnStatus/btnUpgrade"));
     EXPECT_EQ(driver.ReadText(std::string(kMart) + "Item0/pnStatus/lbLevel"), "Lv 1");
+    // What the level adds to the base price of a sale, not the whole price.
+    EXPECT_EQ(driver.ReadText(std::string(kMart) + "Item0/pnStatus/lbDescription"),
+              "판매 가격 +5 골드");
 
     // Play on, raising the first item whenever the list allows it, until a hire is affordable.
     driver.PressBack();

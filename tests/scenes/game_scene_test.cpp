@@ -267,6 +267,7 @@ TEST_F(GameSceneTest, PurchasesRevealTheirDecorationsAndComeBackAtTheNextStart) 
     ASSERT_FALSE(sign.pnObjects.empty());
     engine::GameObject* first = sign.pnObjects[0].get();
     ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->path(), "Canvas/pnGame/pnFloor/Deco/SellPrice/Sign1");
     EXPECT_FALSE(first->activeInHierarchy());
     game().player()->status().gold.setValue(BigInteger(1000000000));
     ASSERT_TRUE(mart().TryBuy(0));
