@@ -92,4 +92,6 @@ void zuUiMartItemRoot::drawLevel(std::size_t index) {
         if (auto* b = entry->btnUpgrade()) b->set_interactable(false);
         if (auto* l = entry->lbUpgrade()) l->set_text(std::string(zuUiAmount::kMax));
     }
+    // The worker list's rows recompute it too, but only once that list has been opened.
+    mart->RefreshTotalIncomePerMinute();
 }

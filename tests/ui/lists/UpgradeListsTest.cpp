@@ -26,6 +26,8 @@ TEST_F(ListsTest, BuyingAMartItemSwitchesItsEntryAndUpgradesStopAtMax) {
               zuUiAmount::Evaluate(price, 6, 1));
     EXPECT_TRUE(driver.IsShown(buy));
     EXPECT_FALSE(driver.IsShown(upgrade));
+    const std::string income = At(kMartList, "pnTotalIncome/lbTotalIncome");
+    const std::string incomeBefore = driver.ReadText(income).value_or("");
 
     struct Case {
         BigInteger gold;
@@ -43,6 +45,11 @@ TEST_F(ListsTest, BuyingAMartItemSwitchesItsEntryAndUpgradesStopAtMax) {
     EXPECT_EQ(driver.ReadText(At(kMartList, "Item0/pnStatus/lbLevel")), "Lv 1");
     EXPECT_EQ(driver.ReadText(upgrade), zuUiAmount::Evaluate(Cost(*mart, 0), 6, 1));
     EXPECT_FALSE(ButtonAt(upgrade)->interactable());  // no gold left
+    // The income per minute follows the purchase though the worker list was never opened.
+    const std::string incomeAfter = driver.ReadText(income).value_or("");
+    EXPECT_NE(incomeAfter, incomeBefore);
+    mart->RefreshTotalIncomePerMinute();
+    EXPECT_EQ(driver.ReadText(income), incomeAfter) << "the income shown was stale";
 
     wallet().gold.setValue(Cost(*mart, 0));  // exactly the next level
     EXPECT_TRUE(ButtonAt(upgrade)->interactable());
