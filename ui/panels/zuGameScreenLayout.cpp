@@ -193,7 +193,8 @@ Screen Build(const zuGameData& data) {
 
     GameObject* top = kit::TopStrip("pnTop", game, kTopHeight);
     top->AddComponent<engine::ui::Image>()->set_color(kPanelColor);
-    kit::Label("lbGoldTitle", top, {40, 120, 400, 60}, "{hud_gold}", 34);
+    kit::Label("lbGoldTitle", top, {40, 120, 400, 60}, "{hud_gold}", 34)->alignment =
+        engine::ui::TextAnchor::MiddleLeft;  // over the gold, as the total income's title
     engine::ui::Text* gold = kit::Label("lbGold", top, {40, 20, 760, 100}, "0", 64, kGoldTextColor);
     gold->alignment = engine::ui::TextAnchor::MiddleLeft;
     engine::ui::Button* detailButton =
